@@ -1,0 +1,56 @@
+// Formatting without a length limit, and the engine's parsers of numbers and tokens.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Has the compiler check a function's arguments against its format, which is argument `index`.
+#ifdef __clang__
+#define PRINTF_LIKE(index) [[gnu::format(printf, index, (index) + 1)]]
+#else
+#define PRINTF_LIKE(index) [[gnu::format(gnu_printf, index, (index) + 1)]]
+#endif
+
+// Inside a PRINTF_LIKE function: declares the string `text`, formatted from its arguments.
+#define FORMAT_ARGUMENTS(text, format)                                                             \
+    va_list arguments;                                                                             \
+    va_start(arguments, format);                                                                   \
+    const std::string text = COM_FormatList(format, arguments);                                    \
+    va_end(arguments)
+
+PRINTF_LIKE(1) std::string COM_FormatTemp(const char* format, ...);
+std::string COM_FormatList(const char* format, va_list arguments);
+
+// Decimal, "0x" hexadecimal or a 'c character literal, after an optional minus. Whatever follows
+// the number is ignored, no digits give 0, and integers wrap. There are no exponents.
+int32_t COM_ParseInt(std::string_view text);
+float COM_ParseFloat(std::string_view text);
+
+// An optional sign and the leading decimal digits, as atoi reads them, but saturating.
+int32_t COM_ParseDecimal(std::string_view text);
+
+// Takes the next token off the front of `text`: a word, a quoted text without its quotes, or one
+// of { } ( ) ' and the colon. Skips // comments. Returns nothing at the end of the text or at a
+// zero byte. The token is a view of the same characters.
+std::optional<std::string_view> COM_Parse(std::string_view& text);
+
+// What separates tokens: the blank, the control characters and every byte from 128 on.
+constexpr bool IsSeparator(char c)
+{
+    return static_cast<signed char>(c) <= ' ';
+}
+
+// Only the letters a to z have a case.
+std::string ToLower(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
+bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+
+// Lets an unordered container with string keys be searched by view, without a copy:
+// std::unordered_map<std::string, T, StringHash, std::equal_to<>>.
+struct StringHash : std::hash<std::string_view> {
+    using is_transparent = void;
+};

@@ -1,0 +1,14 @@
+// Background music: numbered Ogg Vorbis tracks behind the commands of a disc player.
+#pragma once
+
+#include <cstdint>
+
+void CDAudio_Init();
+
+void CDAudio_Play(uint8_t track, bool looping);
+void CDAudio_Stop();
+void CDAudio_Pause();
+void CDAudio_Resume();
+
+// Once a frame: follows `bgmvolume`, which is an on/off switch, and stops a finished track.
+void CDAudio_Update();

@@ -1,0 +1,25 @@
+// Files and folders of the operating system. Paths are UTF-8 on every platform.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+std::FILE* Sys_OpenFile(const std::string& path, const char* mode);
+
+// When a regular file was last written, in seconds; nothing for a folder or a missing file.
+std::optional<int64_t> Sys_FileTime(const std::string& path);
+
+// Returns once what was written to the stream has reached the disk.
+bool Sys_SyncFile(std::FILE* stream);
+
+// Renames `from` over `to` in one step: `to` is never missing or half written.
+bool Sys_ReplaceFile(const std::string& from, const std::string& to);
+
+void Sys_RemoveFile(const std::string& path);
+void Sys_MakeFolder(const std::string& path);
+
+// The names in a folder, in the system's order.
+std::vector<std::string> Sys_ListFolder(const std::string& path);
