@@ -12,7 +12,6 @@
 struct SoundEffect;
 struct VSocket;
 
-constexpr int SIGNONS = 4; // the stage at which the client is in the game
 constexpr int MAX_DEMOS = 8;
 
 enum class ConnectionState {
@@ -83,7 +82,7 @@ struct ClientState {
     // The player.
     int viewentity = 0; // an index of cl_entities whenever there is a worldmodel
     Entity viewent;     // the weapon in the player's hands
-    std::array<int, MAX_CL_STATS> stats{};
+    std::array<int, MAX_STATS> stats{};
     int items = 0;
     std::array<float, 32> item_gettime{}; // when each bit of `items` was last gained
     float faceanimtime = 0;               // the status bar shows pain until then
