@@ -24,6 +24,7 @@ void Cbuf_InsertText(std::string_view text);
 
 // Runs lines until the buffer is empty or one of them is "wait".
 void Cbuf_Execute();
+bool Cbuf_IsEmpty();
 
 void Cmd_AddCommand(std::string_view name, CommandHandler handler);
 bool Cmd_Exists(std::string_view name);

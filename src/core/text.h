@@ -18,7 +18,7 @@
 #define FORMAT_ARGUMENTS(text, format)                                                             \
     va_list arguments;                                                                             \
     va_start(arguments, format);                                                                   \
-    const std::string text = COM_FormatList(format, arguments);                                    \
+    std::string text = COM_FormatList(format, arguments);                                          \
     va_end(arguments)
 
 PRINTF_LIKE(1) std::string COM_FormatTemp(const char* format, ...);

@@ -19,7 +19,6 @@ bool Sys_SyncFile(std::FILE* stream);
 bool Sys_ReplaceFile(const std::string& from, const std::string& to);
 
 void Sys_RemoveFile(const std::string& path);
-void Sys_MakeFolder(const std::string& path);
 
 // The names in a folder, in the system's order.
 std::vector<std::string> Sys_ListFolder(const std::string& path);

@@ -1,0 +1,46 @@
+// Files and folders on POSIX systems.
+#include "system/files.h"
+
+#include <algorithm>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::FILE* Sys_OpenFile(const std::string& path, const char* mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+
+std::optional<int64_t> Sys_FileTime(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return status.st_mtime;
+}
+
+bool Sys_SyncFile(std::FILE* stream)
+{
+    return fsync(fileno(stream)) == 0;
+}
+
+bool Sys_ReplaceFile(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void Sys_RemoveFile(const std::string& path)
+{
+    unlink(path.c_str());
+}
+
+std::vector<std::string> Sys_ListFolder(const std::string& path)
+{
+    std::vector<std::string> names;
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), closedir);
+    while (const dirent* entry = folder ? readdir(folder.get()) : nullptr)
+        names.emplace_back(entry->d_name);
+    std::sort(names.begin(), names.end()); // the system's order differs from disk to disk
+    return names;
+}

@@ -1,0 +1,19 @@
+// A process without a window: standard error is its debugger output, and it has no cursor.
+#include "system/system.h"
+
+#include <cstdio>
+
+void Sys_DebugOutput(const char* text)
+{
+    std::fputs(text, stderr);
+}
+
+std::optional<std::string> Sys_ProgramVersion()
+{
+    return PROGRAM_VERSION;
+}
+
+std::optional<CursorOffset> Sys_RecenterCursor()
+{
+    return std::nullopt;
+}
