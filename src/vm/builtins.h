@@ -13,7 +13,10 @@ struct NumberedBuiltin {
     Builtin function;
 };
 
-// PR_Init adds those that need no level; the server adds those that act on the world.
+// Those that need no map and no clients.
+std::span<const NumberedBuiltin> PR_BasicBuiltins();
+
+// PR_Init adds the basic ones; the server adds those that act on the world.
 void PR_AddBuiltins(std::span<const NumberedBuiltin> builtins);
 
 // A number that is outside the table, or has nothing in it, is a run-time error.
@@ -24,6 +27,7 @@ void PR_CallBuiltin(int64_t number);
 float PR_FloatArg(int index);
 Vec3 PR_VectorArg(int index);
 EdictNum PR_EdictArg(int index);
+Word PR_FieldArg(int index); // an index into Words()
 StringRef PR_StringRefArg(int index);
 const char* PR_StringArg(int index);
 

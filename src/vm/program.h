@@ -40,7 +40,7 @@ struct ProgsFunction {
     int32_t first_statement; // negative: minus the number of a builtin
     uint32_t parm_start;
     uint32_t locals;
-    uint32_t profile; // statements run
+    int64_t profile; // statements run
     uint32_t parm_words;
     std::array<uint8_t, 3 * MAX_PARMS> parm_sources; // the global word that fills each of those
 };
@@ -79,3 +79,8 @@ inline Program progs;
 
 // The first definition at that word, or null.
 const ProgsDef* PR_DefAtOffset(const NamedRecords<ProgsDef>& defs, Word offset);
+
+inline FunctionRef PR_FunctionRef(const ProgsFunction& function)
+{
+    return {static_cast<uint32_t>(&function - progs.functions.all.data())};
+}

@@ -1,0 +1,422 @@
+// The interpreter. The loader has vouched for operands, branches and functions, so only what the
+// program computes is checked here: entities, fields, pointers, strings and function numbers.
+//
+// A run keeps its position in registers. Publish() writes it back, and must come before anything
+// that can print, throw or start another run.
+#include "vm/interpreter.h"
+
+#include "core/console.h"
+#include "core/error.h"
+#include "vm/builtins.h"
+#include "vm/diagnostics.h"
+#include "vm/entity_text.h"
+#include "vm/vm.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr int RUNAWAY_LIMIT = 99999;
+constexpr uint32_t LOCALS_STACK_WORDS = 2048;
+constexpr size_t CALL_STACK_STEP = 32;
+
+// Each run that a builtin starts takes native stack and has a runaway limit of its own. Without a
+// bound on their sum, loops around such builtins would multiply into a hang.
+constexpr int MAX_NESTED_RUNS = 100;
+constexpr int64_t MAX_NESTED_STATEMENTS = 100'000'000;
+
+constexpr double STATE_SECONDS = 0.1;
+
+struct Frame {
+    const ProgsStatement* statement = nullptr;
+    ProgsFunction* function = nullptr;
+};
+
+// What nested runs share.
+struct Machine {
+    Frame current;
+    size_t call_depth = 0;
+    uint32_t locals_used = 0;
+    int nested_runs = 0;
+    int64_t nested_statements = 0; // since the outermost run began
+    std::vector<Frame> call_stack;
+    std::array<Word, LOCALS_STACK_WORDS> locals_stack{};
+} vm;
+
+// Takes the stacks back to where a run found them, when an error ends it too.
+class RunScope {
+public:
+    RunScope()
+    {
+        if (vm.nested_runs++ == 0)
+            vm.nested_statements = 0;
+    }
+
+    ~RunScope()
+    {
+        vm.nested_runs--;
+        vm.current = current_;
+        vm.call_depth = call_depth_;
+        vm.locals_used = locals_used_;
+    }
+
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    Frame current_ = vm.current;
+    size_t call_depth_ = vm.call_depth;
+    uint32_t locals_used_ = vm.locals_used;
+};
+
+// One text for all frames, because each print may redraw the screen and the stack may be very deep.
+void PR_StackTrace()
+{
+    const auto line = [](const ProgsFunction* function) {
+        return function ? COM_FormatTemp("%12s : %s\n", function->file, function->name)
+                        : "<NO FUNCTION>\n";
+    };
+    std::string text = vm.call_depth == 0 ? "<NO STACK>\n" : line(vm.current.function);
+    for (size_t depth = vm.call_depth; depth-- > 0;)
+        text += line(vm.call_stack[depth].function);
+    Con_Printf("%s", text.c_str());
+}
+
+// Word by word, and kept from becoming a library call or wide moves: the counts are tiny, and a
+// wide load of words that were just stored singly stalls the processor.
+[[gnu::always_inline]] inline void CopyWords(Word* to, const Word* from, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; i++)
+        to[i] = static_cast<const volatile Word*>(from)[i];
+}
+
+// The members are all inlined into Execute, so that the fields live in registers.
+class Run {
+public:
+    static void Execute(ProgsFunction& entry);
+
+private:
+#define INLINE [[gnu::always_inline]]
+
+    INLINE float Float(int word) const
+    {
+        return LoadWords<float>(globals + word);
+    }
+    INLINE Vec3 Vector(int word) const
+    {
+        return {Float(word), Float(word + 1), Float(word + 2)};
+    }
+    INLINE void Set(int word, float value) const
+    {
+        StoreWords(globals + word, value);
+    }
+    INLINE void Set(int word, bool value) const
+    {
+        Set(word, value ? 1.0f : 0.0f);
+    }
+    INLINE void Set(int word, int value) const
+    {
+        Set(word, static_cast<float>(value));
+    }
+    INLINE void Set(int word, Vec3 value) const
+    {
+        Set(word, value.x);
+        Set(word + 1, value.y);
+        Set(word + 2, value.z);
+    }
+
+    // Credits the function with the statements since the last time, the running one included.
+    INLINE void SettleProfile()
+    {
+        function->profile += settled - (budget - 1);
+        settled = budget - 1;
+    }
+
+    INLINE void Publish()
+    {
+        SettleProfile();
+        vm.current = {statement, function};
+    }
+
+    INLINE void Check(bool sound, const char* complaint)
+    {
+        if (!sound) [[unlikely]] {
+            Publish();
+            PR_RunError("%s", complaint);
+        }
+    }
+
+    INLINE const char* Text(int word)
+    {
+        Publish();
+        return PR_GetString({globals[word]});
+    }
+
+    // The rotation moves any bits of a misaligned reference to the top, where they fail the test.
+    INLINE EdictNum Entity(Word reference)
+    {
+        const uint32_t number = std::rotr(reference, edict_shift);
+        Check(number < static_cast<uint32_t>(num_edicts), "NUM_FOR_EDICT: bad pointer");
+        return {static_cast<int>(number)};
+    }
+
+    INLINE Word* Field(EdictNum ent, Word offset, uint32_t words)
+    {
+        Check(offset <= progs.entity_fields - words, "bad field offset");
+        return ent.Words() + offset;
+    }
+
+    INLINE Word* Pointee(Word pointer, uint32_t words)
+    {
+        const uint32_t number = pointer >> edict_shift;
+        const uint32_t offset = std::rotr(pointer & (edict_size - 1), 2);
+        Check(number < static_cast<uint32_t>(num_edicts) && offset <= progs.entity_fields - words,
+              "bad field pointer");
+        return EdictNum{static_cast<int>(number)}.Words() + offset;
+    }
+
+    INLINE Word Address(Word reference, Word offset)
+    {
+        Field(Entity(reference), offset, 1);
+        Check(reference != 0 || !vm_world_locked, "assignment to world entity");
+        return reference + offset * sizeof(Word);
+    }
+
+    INLINE void SetState(float frame, FunctionRef think)
+    {
+        const EdictNum self = Entity(progs_globals->self.offset);
+        self->next_think = static_cast<float>(progs_globals->time + STATE_SECONDS);
+        if (self->frame != frame)
+            self->frame = frame;
+        self->think = think;
+    }
+
+    INLINE ProgsFunction& Callee(Word number)
+    {
+        Check(number != 0, "NULL function");
+        Check(number < function_count, "bad function number");
+        return progs.functions.all[number];
+    }
+
+    // Returns the callee's first statement.
+    INLINE const ProgsStatement* PR_EnterFunction(ProgsFunction& callee)
+    {
+        if (vm.call_depth == vm.call_stack.size()) [[unlikely]]
+            vm.call_stack.resize(vm.call_depth + CALL_STACK_STEP);
+        vm.call_stack[vm.call_depth++] = {statement, function};
+
+        const uint32_t used = vm.locals_used;
+        if (used + callee.locals > LOCALS_STACK_WORDS) [[unlikely]] {
+            vm.current = {statement, function};
+            PR_RunError("PR_ExecuteProgram: locals stack overflow\n");
+        }
+        Word* const variables = globals + callee.parm_start;
+        vm.locals_used = used + callee.locals;
+        CopyWords(vm.locals_stack.data() + used, variables, callee.locals);
+        for (uint32_t i = 0, count = callee.parm_words; i < count; i++)
+            variables[i] = globals[callee.parm_sources[i]];
+
+        function = &callee;
+        return progs.statements.data() + callee.first_statement;
+    }
+
+    // Returns the statement that made the call.
+    INLINE const ProgsStatement* LeaveFunction()
+    {
+        vm.locals_used -= function->locals;
+        CopyWords(globals + function->parm_start, vm.locals_stack.data() + vm.locals_used,
+                  function->locals);
+        const Frame& caller = vm.call_stack[--vm.call_depth];
+        function = caller.function;
+        return caller.statement;
+    }
+
+#undef INLINE
+
+    Word* const globals = progs.globals.data();
+    const size_t function_count = progs.functions.all.size();
+    const int edict_shift = std::countr_zero(edict_size);
+    const ProgsStatement* statement = vm.current.statement;
+    ProgsFunction* function = vm.current.function;
+    int budget = RUNAWAY_LIMIT;  // statements that may still complete
+    int settled = RUNAWAY_LIMIT; // the budget as far as the profile has counted
+};
+
+// Threaded dispatch: each opcode ends in a jump of its own, which the processor predicts apart.
+// Tracing swaps the table of jumps for one that always leads through the printer.
+void Run::Execute(ProgsFunction& entry)
+{
+#define HANDLER(identifier, ...) &&identifier,
+#define TRACER(...) &&Trace,
+    static const void* const HANDLERS[] = {FOR_EACH_OPCODE(HANDLER) && Bad, &&PastEnd};
+    static const void* const TRACERS[] = {FOR_EACH_OPCODE(TRACER) && Trace, &&PastEnd};
+
+#define A (run.statement->a)
+#define B (run.statement->b)
+#define C (run.statement->c)
+#define DISPATCH(jumps) goto*(jumps)[static_cast<int>(run.statement->op)]
+#define CONTINUE_AT(next)                                                                          \
+    if (--run.budget == 0) [[unlikely]]                                                            \
+        goto Runaway;                                                                              \
+    run.statement = (next);                                                                        \
+    DISPATCH(table)
+#define NEXT CONTINUE_AT(run.statement + 1)
+#define RESULT(value)                                                                              \
+    run.Set(C, value);                                                                             \
+    NEXT
+
+    Run run;
+    Word* const words = run.globals;
+    const void* const* table = HANDLERS;
+    const size_t exit_depth = vm.call_depth;
+    const ProgsStatement* target = run.PR_EnterFunction(entry);
+    run.statement = target;
+    DISPATCH(table);
+
+    // clang-format off
+MulF:   RESULT(run.Float(A) * run.Float(B));
+MulV:   RESULT(Dot(run.Vector(A), run.Vector(B)));
+MulFV:  RESULT(run.Vector(B) * run.Float(A));
+MulVF:  RESULT(run.Vector(A) * run.Float(B));
+Div:    RESULT(run.Float(A) / run.Float(B));
+AddF:   RESULT(run.Float(A) + run.Float(B));
+AddV:   RESULT(run.Vector(A) + run.Vector(B));
+SubF:   RESULT(run.Float(A) - run.Float(B));
+SubV:   RESULT(run.Vector(A) - run.Vector(B));
+BitAnd: RESULT(ToInt(run.Float(A)) & ToInt(run.Float(B)));
+BitOr:  RESULT(ToInt(run.Float(A)) | ToInt(run.Float(B)));
+And:    RESULT(run.Float(A) != 0 && run.Float(B) != 0);
+Or:     RESULT(run.Float(A) != 0 || run.Float(B) != 0);
+
+Le:     RESULT(run.Float(A) <= run.Float(B));
+Ge:     RESULT(run.Float(A) >= run.Float(B));
+Lt:     RESULT(run.Float(A) < run.Float(B));
+Gt:     RESULT(run.Float(A) > run.Float(B));
+EqF:    RESULT(run.Float(A) == run.Float(B));
+NeF:    RESULT(run.Float(A) != run.Float(B));
+NotF:   RESULT(run.Float(A) == 0);
+EqV:    RESULT(run.Vector(A) == run.Vector(B));
+NeV:    RESULT(run.Vector(A) != run.Vector(B));
+NotV:   RESULT(run.Vector(A) == Vec3{});
+EqS:    RESULT(std::strcmp(run.Text(A), run.Text(B)) == 0);
+NeS:    RESULT(std::clamp(std::strcmp(run.Text(A), run.Text(B)), -1, 1));
+NotS:   RESULT(words[A] == 0 || *run.Text(A) == '\0');
+EqE: EqFnc:     RESULT(words[A] == words[B]);
+NeE: NeFnc:     RESULT(words[A] != words[B]);
+NotEnt: NotFnc: RESULT(words[A] == 0);
+
+StoreF: StoreS: StoreEnt: StoreFld: StoreFnc:
+    words[B] = words[A];
+    NEXT;
+StoreV:
+    CopyWords(words + B, words + A, 3);
+    NEXT;
+LoadF: LoadS: LoadEnt: LoadFld: LoadFnc:
+    words[C] = *run.Field(run.Entity(words[A]), words[B], 1);
+    NEXT;
+LoadV:
+    CopyWords(words + C, run.Field(run.Entity(words[A]), words[B], 3), 3);
+    NEXT;
+Address:
+    words[C] = run.Address(words[A], words[B]);
+    NEXT;
+StorePF: StorePS: StorePEnt: StorePFld: StorePFnc:
+    *run.Pointee(words[B], 1) = words[A];
+    NEXT;
+StorePV:
+    CopyWords(run.Pointee(words[B], 3), words + A, 3);
+    NEXT;
+State:
+    run.SetState(run.Float(A), {words[B]});
+    NEXT;
+
+If:
+    if (words[A] != 0) {
+        CONTINUE_AT(run.statement + B);
+    }
+    NEXT;
+IfNot:
+    if (words[A] == 0) {
+        CONTINUE_AT(run.statement + B);
+    }
+    NEXT;
+Goto:
+    CONTINUE_AT(run.statement + A);
+
+Call0: Call1: Call2: Call3: Call4: Call5: Call6: Call7: Call8: {
+    ProgsFunction& callee = run.Callee(words[A]);
+    if (callee.first_statement >= 0) {
+        run.SettleProfile();
+        target = run.PR_EnterFunction(callee);
+        CONTINUE_AT(target);
+    }
+    run.Publish();
+    vm_arg_count = static_cast<int>(run.statement->op) - static_cast<int>(Opcode::Call0);
+    PR_CallBuiltin(-int64_t{callee.first_statement});
+    table = vm_tracing ? TRACERS : HANDLERS;
+    NEXT;
+}
+Done: Return:
+    CopyWords(words + RETURN_WORD, words + A, 3);
+    run.SettleProfile();
+    target = run.LeaveFunction();
+    if (vm.call_depth == exit_depth) {
+        vm.nested_statements += RUNAWAY_LIMIT - run.settled;
+        return;
+    }
+    CONTINUE_AT(target + 1);
+    // clang-format on
+
+Trace:
+    PR_PrintStatement(*run.statement);
+    DISPATCH(HANDLERS);
+Bad:
+    run.Publish();
+    PR_RunError("Bad opcode %i", progs.bad_opcodes.at(run.statement - progs.statements.data()));
+PastEnd:
+    run.Publish();
+    PR_RunError("ran past the last statement");
+Runaway:
+    run.budget++; // the statement that has just completed is the one to report
+    run.Publish();
+    PR_RunError("runaway loop error");
+}
+
+} // namespace
+
+void PR_ExecuteProgram(FunctionRef function)
+{
+    if (!function || function.number >= progs.functions.all.size()) {
+        if (progs_globals->self)
+            ED_Print(PR_Self());
+        Host_Error("PR_ExecuteProgram: NULL function");
+    }
+    ProgsFunction& entry = progs.functions.all[function.number];
+    if (entry.first_statement < 0)
+        PR_RunError("PR_ExecuteProgram: %s is a builtin", entry.name);
+
+    const RunScope scope;
+    if (vm.nested_runs > MAX_NESTED_RUNS)
+        PR_RunError("PR_ExecuteProgram: runs nested too deeply");
+    if (vm.nested_statements > MAX_NESTED_STATEMENTS)
+        PR_RunError("runaway loop error");
+    vm_tracing = false;
+    Run::Execute(entry);
+}
+
+void PR_RunError(const char* format, ...)
+{
+    FORMAT_ARGUMENTS(message, format);
+    if (vm.current.statement)
+        PR_PrintStatement(*vm.current.statement);
+    PR_StackTrace();
+    Con_Printf("%s\n", message.c_str());
+    Host_Error("Program error");
+}
+
+const char* PR_CurrentFunctionName()
+{
+    return vm.current.function->name;
+}
