@@ -1,7 +1,8 @@
 // The records of a loaded map, shared by collision, rendering and sound.
 //
 // The loader checks everything below, so that their loops need not:
-//  - Every pointer, span and number that one record holds for another is in range.
+//  - Every pointer, span and number that one record holds for another is in range, but for the
+//    vertices of an edge that no surface edge names.
 //  - There is at least one node and one leaf. A leaf's contents are negative.
 //  - From the first node and from every head node, nodes and clipnodes have no cycle, are at most
 //    MAX_TREE_DEPTH deep, and can be walked whole in time proportional to their number.

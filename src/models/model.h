@@ -69,9 +69,6 @@ struct Model : BrushModelData {
 
 inline std::deque<Model> mod_list;
 
-// The textures named "sky..." of the maps now loaded, in order, for the renderer to set up.
-inline std::vector<const MapTexture*> mod_skytextures;
-
 // Finds or makes the record; never null. It does not load.
 Model* Mod_ForName(std::string_view name);
 
