@@ -146,8 +146,8 @@ enum UpdateBits {
 };
 
 // By axis.
-constexpr std::array UPDATE_ORIGIN{UPDATE_ORIGIN_X, UPDATE_ORIGIN_Y, UPDATE_ORIGIN_Z};
-constexpr std::array UPDATE_ANGLE{UPDATE_ANGLE_X, UPDATE_ANGLE_Y, UPDATE_ANGLE_Z};
+inline constexpr std::array UPDATE_ORIGIN{UPDATE_ORIGIN_X, UPDATE_ORIGIN_Y, UPDATE_ORIGIN_Z};
+inline constexpr std::array UPDATE_ANGLE{UPDATE_ANGLE_X, UPDATE_ANGLE_Y, UPDATE_ANGLE_Z};
 
 enum ClientDataBits {
     CLIENTDATA_VIEWHEIGHT = 0x1,

@@ -12,3 +12,6 @@ void CDAudio_Resume();
 
 // Once a frame: follows `bgmvolume`, which is an on/off switch, and stops a finished track.
 void CDAudio_Update();
+
+// The window thread, whenever a device may have finished a buffer.
+void CDAudio_Refill();

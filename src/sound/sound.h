@@ -12,6 +12,9 @@ struct SoundEffect;
 extern Cvar volume;
 extern Cvar bgmvolume;
 
+inline bool sound_started = false;
+inline Vec3 listener_origin; // as of the last S_Update
+
 void S_Startup();
 void S_Shutdown();
 

@@ -1,0 +1,109 @@
+// Adds the channels up, a chunk at a time. Nothing is clamped: the device takes floats as they are.
+#include "sound/mixer.h"
+
+#include "core/scoped.h"
+#include "sound/effect.h"
+#include "sound/output.h"
+#include "sound/sound.h"
+
+#include <algorithm>
+#include <array>
+
+Cvar snd_mixahead{"_snd_mixahead", "0.1", CVAR_ARCHIVE};
+
+namespace {
+
+constexpr int CHUNK_FRAMES = 512;
+constexpr int LATEST_SOUND_TIME = 0x40000000;
+
+struct {
+    int snd_wraps = 0; // how often the device has gone round the ring
+    int last_position = 0;
+    bool mixing = false;
+    std::array<float, size_t{CHUNK_FRAMES} * DmaBuffer::channels> paint_buffer{};
+} mixer;
+
+int RingFrames()
+{
+    return dma.samples / DmaBuffer::channels;
+}
+
+// The sound time of the block that the device takes next.
+int FollowDevice()
+{
+    const int position = SNDDMA_Position();
+    if (position < std::exchange(mixer.last_position, position)) {
+        ++mixer.snd_wraps;
+        if (paintedtime > LATEST_SOUND_TIME) { // start over, before the times overflow
+            mixer.snd_wraps = 0;
+            paintedtime = RingFrames();
+            S_StopAllSounds();
+        }
+    }
+    return mixer.snd_wraps * RingFrames() + position / DmaBuffer::channels;
+}
+
+void S_MixChannel(SoundChannel& channel, const SoundCache& cache, int offset, int count)
+{
+    const float left = static_cast<float>(channel.left_volume) / 256;
+    const float right = static_cast<float>(channel.right_volume) / 256;
+    float* out = &mixer.paint_buffer[static_cast<size_t>(offset) * DmaBuffer::channels];
+    for (const float sample : std::span(cache.data).subspan(channel.position, count)) {
+        *out++ += sample * left;
+        *out++ += sample * right;
+    }
+    channel.position += count;
+}
+
+// Paints one channel from paintedtime to `end`, going round its loop as often as that takes.
+void PaintChannel(SoundChannel& channel, int end)
+{
+    const SoundCache* cache = channel.Audible() ? S_LoadSound(*channel.effect) : nullptr;
+    for (int time = paintedtime; cache && time < end;) {
+        if (const int count = std::min(channel.end_time, end) - time; count > 0) {
+            S_MixChannel(channel, *cache, time - paintedtime, count);
+            time += count;
+        }
+        if (time < channel.end_time)
+            break;
+        if (!cache->loop_start) {
+            channel.effect = nullptr;
+            break;
+        }
+        channel.position = *cache->loop_start;
+        channel.end_time = time + cache->Length() - channel.position;
+    }
+}
+
+void S_MixChannels(int endtime)
+{
+    while (paintedtime < endtime) {
+        const int end = std::min(endtime, paintedtime + CHUNK_FRAMES);
+        const auto chunk = std::span(mixer.paint_buffer)
+                               .first(static_cast<size_t>(end - paintedtime) * DmaBuffer::channels);
+        std::ranges::fill(chunk, 0.0f);
+
+        for (auto* channels : {&snd_channels, &snd_static_channels}) {
+            for (size_t i = 0; i < channels->size();
+                 ++i) // NOLINT(modernize-loop-convert): it may grow
+                PaintChannel((*channels)[i], end);
+        }
+        S_WriteOutputRing(paintedtime, chunk, volume.value);
+        paintedtime = end;
+    }
+}
+
+} // namespace
+
+void S_UpdateMixer()
+{
+    if (mixer.mixing) // a sound that fails to load prints, and the redraw comes back here
+        return;
+    const ScopedValue mixing(mixer.mixing, true);
+
+    const int soundtime = FollowDevice();
+    paintedtime = std::max(paintedtime, soundtime);
+
+    const float ahead = snd_mixahead.value * static_cast<float>(dma.speed);
+    S_MixChannels(soundtime + ToInt(std::clamp(ahead, 0.0f, static_cast<float>(RingFrames()))));
+}
