@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace {
 

@@ -39,7 +39,8 @@ bool AdvanceClocks(float time)
         return false;
 
     last_frame_time = realtime;
-    host_frametime = host_framerate.value > 0 ? host_framerate.value : std::clamp(elapsed, SHORTEST_FRAME, LONGEST_FRAME);
+    host_frametime = host_framerate.value > 0 ? host_framerate.value
+                                              : std::clamp(elapsed, SHORTEST_FRAME, LONGEST_FRAME);
     return true;
 }
 
@@ -61,7 +62,8 @@ void ReportSpeeds()
     stamps.mixed = Sys_Seconds();
     const int gfx = milliseconds(stamps.simulated, stamps.drawn);
     const int snd = milliseconds(stamps.drawn, stamps.mixed);
-    Con_Printf("%3i tot %3i server %3i gfx %3i snd\n", static_cast<int>(int64_t{server} + gfx + snd), server, gfx, snd);
+    Con_Printf("%3i tot %3i server %3i gfx %3i snd\n",
+               static_cast<int>(int64_t{server} + gfx + snd), server, gfx, snd);
 }
 
 void RunFrameEnd()

@@ -21,7 +21,8 @@ constexpr int LANES = sizeof(__m128i);
 class Stretch {
 public:
     Stretch(int layer_size, int picture_size)
-        : step_(static_cast<int64_t>(static_cast<float>(layer_size) * (1 << STEP_BITS) / static_cast<float>(picture_size)))
+        : step_(static_cast<int64_t>(static_cast<float>(layer_size) * (1 << STEP_BITS) /
+                                     static_cast<float>(picture_size)))
     {
     }
 
@@ -31,7 +32,10 @@ public:
     }
 
     // The first pixel whose source is `source` or later.
-    int FirstPixelOf(int64_t source) const { return static_cast<int>(((source << STEP_BITS) + step_ - 1) / step_); }
+    int FirstPixelOf(int64_t source) const
+    {
+        return static_cast<int>(((source << STEP_BITS) + step_ - 1) / step_);
+    }
 
 private:
     int64_t step_;
@@ -72,7 +76,8 @@ void OverlayRow(const uint8_t* frame, const uint8_t* layer, uint8_t* out, int le
 {
     const auto overlay_at = [&](int x) {
         const __m128i over = Load(layer + x);
-        const __m128i clear = _mm_cmpeq_epi8(over, _mm_set1_epi8(static_cast<char>(TRANSPARENT_INDEX)));
+        const __m128i clear =
+            _mm_cmpeq_epi8(over, _mm_set1_epi8(static_cast<char>(TRANSPARENT_INDEX)));
         // Where the layer is clear it has every bit set, so an "and" lets the frame through.
         Store(out + x, _mm_andnot_si128(_mm_andnot_si128(Load(frame + x), clear), over));
     };
@@ -96,7 +101,8 @@ void ComposeRows(uint8_t* picture)
     const Stretch down(vid.layerheight, vid.height);
     const auto offset_of = [](int y) { return static_cast<size_t>(y) * vid.rowbytes; };
     const auto first_row_of = [&](int layer_y) {
-        return layer_y < vid.layerheight ? std::min(down.FirstPixelOf(layer_y), vid.height) : vid.height;
+        return layer_y < vid.layerheight ? std::min(down.FirstPixelOf(layer_y), vid.height)
+                                         : vid.height;
     };
 
     // Rows under a transparent part of the layer are left until they can be copied in one piece.
@@ -112,7 +118,8 @@ void ComposeRows(uint8_t* picture)
         copy_up_to(first_row_of(layer_y));
         StretchRow(row, starts, stretched.data());
         for (const int end = first_row_of(layer_y + 1); done < end; ++done)
-            OverlayRow(vid.buffer + offset_of(done), stretched.data(), picture + offset_of(done), vid.rowbytes);
+            OverlayRow(vid.buffer + offset_of(done), stretched.data(), picture + offset_of(done),
+                       vid.rowbytes);
     }
     copy_up_to(vid.height);
 }
@@ -126,7 +133,8 @@ struct Interval {
 // as large as it would be on the layer.
 Interval PlaceOverlay(int position, int size, int screen_size, int layer_size, int picture_size)
 {
-    const int64_t on_layer = int64_t{layer_size - size} * position / std::max(screen_size - size, 1);
+    const int64_t on_layer =
+        int64_t{layer_size - size} * position / std::max(screen_size - size, 1);
     return {on_layer * picture_size / layer_size, (on_layer + size) * picture_size / layer_size};
 }
 
@@ -134,15 +142,20 @@ void DrawOverlay(const DiscOverlay& disc, const WindowSizes& sizes, uint8_t* pic
 {
     const int width = sizes.window_width;
     const int height = sizes.window_height;
-    const Interval columns = PlaceOverlay(disc.x, disc.width, disc.screenwidth, sizes.layer_width, width);
-    const Interval rows = PlaceOverlay(disc.y, disc.height, disc.screenheight, sizes.layer_height, height);
+    const Interval columns =
+        PlaceOverlay(disc.x, disc.width, disc.screenwidth, sizes.layer_width, width);
+    const Interval rows =
+        PlaceOverlay(disc.y, disc.height, disc.screenheight, sizes.layer_height, height);
     const Stretch across(sizes.layer_width, width);
     const Stretch down(sizes.layer_height, height);
 
-    for (int64_t y = std::max<int64_t>(rows.begin, 0); y < std::min<int64_t>(rows.end, height); ++y) {
-        const uint8_t* source = disc.pixels + int64_t{down.Source(y - rows.begin, disc.height)} * disc.width;
+    for (int64_t y = std::max<int64_t>(rows.begin, 0); y < std::min<int64_t>(rows.end, height);
+         ++y) {
+        const uint8_t* source =
+            disc.pixels + int64_t{down.Source(y - rows.begin, disc.height)} * disc.width;
         uint8_t* out = picture + y * sizes.window_rowbytes;
-        for (int64_t x = std::max<int64_t>(columns.begin, 0); x < std::min<int64_t>(columns.end, width); ++x)
+        for (int64_t x = std::max<int64_t>(columns.begin, 0);
+             x < std::min<int64_t>(columns.end, width); ++x)
             out[x] = source[across.Source(x - columns.begin, disc.width)];
     }
 }
@@ -162,7 +175,12 @@ WindowSizes Sys_WindowSizes(int client_width, int client_height)
         layer_height = 200;
     }
     const auto columns = static_cast<int>(layer_width);
-    return {width, height, row_bytes(width), columns, static_cast<int>(layer_height), row_bytes(columns)};
+    return {width,
+            height,
+            row_bytes(width),
+            columns,
+            static_cast<int>(layer_height),
+            row_bytes(columns)};
 }
 
 std::optional<ComposedPicture> Sys_ComposePicture(const BitmapSource& bitmap_for)
