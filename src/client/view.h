@@ -8,6 +8,8 @@ extern Cvar crosshair;
 extern Cvar cl_crossx;
 extern Cvar cl_crossy;
 
+extern Cvar chase_active;
+
 // Registers the variables and commands of the view, the palette and the chase camera.
 void V_Init();
 

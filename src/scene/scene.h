@@ -55,6 +55,14 @@ struct ScoreboardEntry {
     std::array<uint8_t, size_t{64} * 256> translations{}; // the colour map in those colours
 };
 
+// The bits of cl.items that change how the player sees the world.
+enum PowerupBits {
+    ITEM_INVISIBILITY = 0x80000,
+    ITEM_INVULNERABILITY = 0x100000,
+    ITEM_SUIT = 0x200000,
+    ITEM_EXTRA_DAMAGE = 0x400000,
+};
+
 enum class Intermission { None, Scores, Finale, Cutscene };
 
 struct ClientState {
