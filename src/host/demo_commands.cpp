@@ -1,0 +1,70 @@
+// The commands that fill, start and stop the demo loop.
+#include "host/demo_commands.h"
+
+#include "client/client.h"
+#include "core/command.h"
+#include "core/console.h"
+#include "server/server.h"
+#include "ui/screen.h"
+
+namespace {
+
+constexpr size_t MAX_DEMO_NAME = 15;
+
+} // namespace
+
+bool CL_NextDemo()
+{
+    if (cls.demonum == -1)
+        return false;
+
+    if (cls.demonum == MAX_DEMOS || cls.demos[cls.demonum].empty())
+        cls.demonum = 0;
+    if (cls.demos[cls.demonum].empty()) {
+        Con_Printf("No demos listed with startdemos\n");
+        cls.demonum = -1;
+        return false;
+    }
+
+    SCR_BeginLoadingPlaque(); // only now, since it stays up until a demo has signed on
+    Cbuf_InsertText("playdemo " + cls.demos[cls.demonum++] + "\n");
+    return true;
+}
+
+void Host_Startdemos_f()
+{
+    if (cls.state == ConnectionState::Dedicated) {
+        if (!sv.active)
+            Cbuf_AddText("map start\n");
+        return;
+    }
+
+    int count = Cmd_Argc() - 1;
+    if (count > MAX_DEMOS) {
+        Con_Printf("Max %i demos in demoloop\n", MAX_DEMOS);
+        count = MAX_DEMOS;
+    }
+    Con_Printf("%i demo(s) in loop\n", count);
+    for (int slot = 0; slot < count; ++slot)
+        cls.demos[slot] = Cmd_Argv(slot + 1).substr(0, MAX_DEMO_NAME);
+
+    const bool idle = !sv.active && cls.demonum != -1 && !cls.demoplayback;
+    cls.demonum = idle ? 0 : -1;
+    CL_NextDemo();
+}
+
+void Host_Demos_f()
+{
+    if (cls.state == ConnectionState::Dedicated)
+        return;
+    if (cls.demonum == -1)
+        cls.demonum = 1;
+    CL_Disconnect_f();
+    CL_NextDemo();
+}
+
+void Host_Stopdemo_f()
+{
+    if (cls.demoplayback)
+        CL_Disconnect();
+}
