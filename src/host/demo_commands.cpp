@@ -1,35 +1,17 @@
-// The commands that fill, start and stop the demo loop.
+// A start-up script lists the demos; whatever starts a game stops their loop.
 #include "host/demo_commands.h"
 
 #include "client/client.h"
 #include "core/command.h"
 #include "core/console.h"
 #include "server/server.h"
-#include "ui/screen.h"
+#include "ui/demo_loop.h"
 
 namespace {
 
 constexpr size_t MAX_DEMO_NAME = 15;
 
 } // namespace
-
-bool CL_NextDemo()
-{
-    if (cls.demonum == -1)
-        return false;
-
-    if (cls.demonum == MAX_DEMOS || cls.demos[cls.demonum].empty())
-        cls.demonum = 0;
-    if (cls.demos[cls.demonum].empty()) {
-        Con_Printf("No demos listed with startdemos\n");
-        cls.demonum = -1;
-        return false;
-    }
-
-    SCR_BeginLoadingPlaque(); // only now, since it stays up until a demo has signed on
-    Cbuf_InsertText("playdemo " + cls.demos[cls.demonum++] + "\n");
-    return true;
-}
 
 void Host_Startdemos_f()
 {

@@ -1,8 +1,5 @@
-// The loop of demos that plays while no game does.
+// The commands that fill, start and stop the demo loop.
 #pragma once
-
-// Queues the loop's next demo. False when the loop is stopped, or has just been for want of demos.
-bool CL_NextDemo();
 
 void Host_Startdemos_f();
 void Host_Demos_f();

@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/filesystem.h"
 #include "host/server_commands.h"
+#include "scene/screen_state.h"
 #include "server/area.h"
 #include "server/rules.h"
 #include "server/server.h"
@@ -174,6 +175,7 @@ void RestoreGame(std::string_view text)
     CL_Disconnect_f();
     SpawnServer(header.map);
     if (!sv.active) {
+        SCR_EndLoadingPlaque();
         Con_Printf("Couldn't load map\n");
         return;
     }
@@ -230,12 +232,14 @@ void Host_Load_f()
     Con_Printf("Loading game from %s...\n", path.c_str());
     const std::optional<Bytes> file = COM_ReadWholeFile(path);
     if (!file) {
+        SCR_EndLoadingPlaque(); // the menu has put it up, and no signon will follow
         Con_Printf("ERROR: couldn't open.\n");
         return;
     }
 
     std::string_view text = AsText(*file);
     if (const int version = COM_ParseDecimal(TakeLine(text)); version != SAVE_VERSION) {
+        SCR_EndLoadingPlaque();
         Con_Printf("Savegame is version %i, not %i\n", version, SAVE_VERSION);
         return;
     }
