@@ -35,6 +35,12 @@ extern Cvar m_side;
 // Registers the buttons' commands, and the variables of moving and looking.
 void CL_InitInput();
 
+// Whether sideways motion of the mouse or a stick steps aside instead of turning.
+inline bool CL_IsStrafing()
+{
+    return in_strafe.held || (lookstrafe.value != 0 && in_mlook.held);
+}
+
 // Keeps the view's pitch within what a neck can do.
 void CL_ClampPitch();
 

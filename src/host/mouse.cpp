@@ -1,0 +1,73 @@
+// Turns the cursor's offset from the window's centre into turning, looking or movement.
+#include "host/devices.h"
+
+#include "client/input.h"
+#include "client/view.h"
+#include "core/arguments.h"
+#include "core/command.h"
+#include "scene/scene.h"
+#include "system/system.h"
+#include "ui/keys.h"
+
+#include <utility>
+
+namespace {
+
+Cvar m_filter{"m_filter", "1"};
+
+struct {
+    bool available = false;
+    bool centred = false; // by the previous move; otherwise the offset means nothing
+    CursorOffset previous;
+} mouse;
+
+float Scale(int offset, int previous)
+{
+    const float filtered = m_filter.value != 0 ? static_cast<float>(offset + previous) * 0.5f
+                                               : static_cast<float>(offset);
+    return filtered * sensitivity.value;
+}
+
+void IN_ForceCenterView_f()
+{
+    cl.viewangles[PITCH] = 0;
+}
+
+} // namespace
+
+void IN_InitMouse()
+{
+    Cvar_RegisterVariable(m_filter);
+    Cmd_AddCommand("force_centerview", IN_ForceCenterView_f);
+    mouse.available = !COM_CheckParm("-nomouse");
+}
+
+void IN_MouseMove(MoveCommand& cmd)
+{
+    const auto cursor =
+        mouse.available && key_dest == KeyDest::Game ? Sys_RecenterCursor() : std::nullopt;
+    const bool was_centred = std::exchange(mouse.centred, cursor.has_value());
+    if (!cursor)
+        return;
+
+    const CursorOffset offset = was_centred ? *cursor : CursorOffset{};
+    const CursorOffset previous = std::exchange(mouse.previous, offset);
+    const float x = Scale(offset.x, previous.x);
+    const float y = Scale(offset.y, previous.y);
+
+    if (CL_IsStrafing())
+        cmd.sidemove += m_side.value * x;
+    else
+        cl.viewangles[YAW] -= m_yaw.value * x;
+
+    if (in_mlook.held)
+        V_StopPitchDrift();
+    if (in_mlook.held && !in_strafe.held) {
+        cl.viewangles[PITCH] += m_pitch.value * y;
+        CL_ClampPitch();
+    } else if (in_strafe.held && noclip_mode) {
+        cmd.upmove -= m_forward.value * y;
+    } else {
+        cmd.forwardmove -= m_forward.value * y;
+    }
+}
