@@ -48,7 +48,7 @@ bool ParseHeader()
     cl.scores.resize(maxclients);
     cl.gametype = MSG_ReadByte();
 
-    const std::string title = MSG_ReadString();
+    const std::string& title = MSG_ReadString();
     cl.levelname = title.substr(0, MAX_LEVEL_NAME);
     PrintTitle(title);
     return true;

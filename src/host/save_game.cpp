@@ -94,7 +94,7 @@ const char* ObjectionToSaving()
 
 std::string TakeLine(std::string_view& text)
 {
-    const std::string line(text.substr(0, text.find('\n')));
+    std::string line(text.substr(0, text.find('\n')));
     text.remove_prefix(std::min(line.size() + 1, text.size()));
     return line;
 }
