@@ -28,7 +28,7 @@ int MatchRadius(Rgb color)
         if (PaletteColor(i) != color)
             nearest = std::min<uint32_t>(nearest, SquaredDistance(color, PaletteColor(i)));
     }
-    const float half = std::sqrt(static_cast<float>(nearest)) * 0.5F;
+    const float half = std::sqrt(static_cast<float>(nearest)) * 0.5f;
     return ToInt(half * half);
 }
 

@@ -1,0 +1,288 @@
+// The two ways to fill an alias triangle: row by row between its edges, or by halving its edges
+// until neighbouring points touch.
+#include "renderer/alias_raster.h"
+
+#include "renderer/spans.h"
+#include "renderer/target.h"
+#include "renderer/view.h"
+
+#include <tuple>
+
+namespace {
+
+// Wide enough to step any 32-bit gradient across any view.
+template <typename Shader>
+using Values = std::array<int64_t, ProjectedVertex<Shader>::VALUES>;
+
+template <size_t N>
+void Advance(std::array<int64_t, N>& values, const std::array<int64_t, N>& step, int64_t times = 1)
+{
+#pragma GCC unroll 6
+    for (size_t i = 0; i < N; i++)
+        values[i] += step[i] * times;
+}
+
+template <typename Shader>
+Values<Shader> ValuesOf(const ProjectedVertex<Shader>& vertex)
+{
+    Values<Shader> values;
+    std::copy(vertex.values.begin(), vertex.values.end(), values.begin());
+    return values;
+}
+
+// Twice the area; negative when the corners run clockwise.
+template <typename Vertex>
+int64_t SignedArea(const Vertex& a, const Vertex& b, const Vertex& c)
+{
+    return int64_t{a.v - b.v} * (a.u - c.u) - int64_t{a.u - b.u} * (a.v - c.v);
+}
+
+// The largest that a value other than the depth may be; the least is 0.
+template <typename Shader>
+int64_t Limit(const AliasRasterizer<Shader>& raster, int value)
+{
+    if (value >= ALIAS_LIGHT)
+        return Shader::MAX_LIGHT;
+    return ((value == ALIAS_S ? raster.skinwidth : raster.skinheight) << TEXEL_BITS) - 1;
+}
+
+template <typename Shader>
+bool IsInRange(const AliasRasterizer<Shader>& raster, const Values<Shader>& values)
+{
+    int64_t signs = 0;
+#pragma GCC unroll 6
+    for (int i = 0; i < ProjectedVertex<Shader>::VALUES; i++) {
+        if (i != ALIAS_ZI)
+            signs |= values[i] | (Limit(raster, i) - values[i]);
+    }
+    return signs >= 0;
+}
+
+template <bool CLAMPED, typename Shader>
+inline void DrawPixel(const AliasRasterizer<Shader>& raster, const Values<Shader>& values,
+                      uint8_t& pixel, int16_t& depth)
+{
+    const int64_t entry = values[ALIAS_ZI] >> ALIAS_DEPTH_BITS;
+    if (depth > entry)
+        return;
+
+    const auto value = [&](int i) {
+        return CLAMPED ? std::clamp<int64_t>(values[i], 0, Limit(raster, i)) : values[i];
+    };
+    typename Shader::Light light;
+#pragma GCC unroll 3
+    for (int i = 0; i < Shader::CHANNELS; i++)
+        light[i] = static_cast<int>(value(ALIAS_LIGHT + i));
+    const int64_t texel =
+        (value(ALIAS_S) >> TEXEL_BITS) + (value(ALIAS_T) >> TEXEL_BITS) * raster.skinwidth;
+    pixel = raster.shader(raster.skin[texel], light);
+    depth = static_cast<int16_t>(entry);
+}
+
+// Takes everything by value, since a stored pixel could alias whatever it held by reference.
+template <bool CLAMPED, typename Shader>
+void FillSpan(AliasRasterizer<Shader> raster, const Span& span, Values<Shader> values,
+              Values<Shader> step)
+{
+    uint8_t* pixel = D_PixelAt(span.u, span.v);
+    int16_t* depth = D_DepthAt(span.u, span.v);
+    for (const uint8_t* end = pixel + span.count; pixel != end; pixel++, depth++) {
+        DrawPixel<CLAMPED>(raster, values, *pixel, *depth);
+        Advance(values, step);
+    }
+}
+
+// Rounded steps can carry a span past the skin's edge or the last light level. Values are linear,
+// so its ends tell whether it is one of those few.
+template <typename Shader>
+void DrawSpan(const AliasRasterizer<Shader>& raster, const Span& span, const Values<Shader>& first,
+              const Values<Shader>& step)
+{
+    Values<Shader> last = first;
+    Advance(last, step, span.count - 1);
+    if (IsInRange(raster, first) && IsInRange(raster, last))
+        FillSpan<false>(raster, span, first, step);
+    else
+        FillSpan<true>(raster, span, first, step);
+}
+
+template <typename Shader>
+struct Gradients {
+    Values<Shader> across; // for each pixel to the right
+    Values<Shader> down;
+};
+
+template <typename Shader>
+Gradients<Shader> D_TriangleGradients(const ProjectedVertex<Shader>& a,
+                                      const ProjectedVertex<Shader>& b,
+                                      const ProjectedVertex<Shader>& c, int64_t area)
+{
+    const auto from_c = [](int64_t value, int64_t at_c) {
+        return static_cast<float>(value - at_c);
+    };
+    const float inverse = 1 / static_cast<float>(area);
+
+    Gradients<Shader> gradients;
+    for (int i = 0; i < std::ssize(a.values); i++) {
+        const float qa = from_c(a.values[i], c.values[i]);
+        const float qb = from_c(b.values[i], c.values[i]);
+        const float across = (qb * from_c(a.v, c.v) - qa * from_c(b.v, c.v)) * inverse;
+        const float down = (qb * from_c(a.u, c.u) - qa * from_c(b.u, c.u)) * -inverse;
+
+        // Light is rounded up, so that it errs away from falling below 0.
+        gradients.across[i] = ToInt(i >= ALIAS_LIGHT ? std::ceil(across) : across);
+        gradients.down[i] = ToInt(i >= ALIAS_LIGHT ? std::ceil(down) : down);
+    }
+    return gradients;
+}
+
+// Follows an edge downwards without error: `u` is the first column that is not left of it.
+struct EdgeStepper {
+    int u = 0;
+    int endrow = 0;
+    int base = 0; // columns per row, rounded down
+    int remainder = 0;
+    int height = 0;
+    int error = -1;
+
+    EdgeStepper() = default;
+
+    template <typename Vertex>
+    EdgeStepper(const Vertex& from, const Vertex& to)
+        : u(from.u), endrow(to.v), height(to.v - from.v)
+    {
+        const int width = to.u - from.u;
+        base = width / height - (width % height < 0);
+        remainder = width - base * height;
+    }
+
+    // Returns whether it moved one column more than `base`.
+    bool NextRow()
+    {
+        error += remainder;
+        const bool extra = error >= 0;
+        error -= extra ? height : 0;
+        u += base + extra;
+        return extra;
+    }
+};
+
+// The left edge also carries the values at which each span starts.
+template <typename Shader>
+struct LeftEdge {
+    EdgeStepper stepper;
+    Values<Shader> values;
+    std::array<Values<Shader>, 2> steps; // without and with the extra column
+
+    void Begin(const ProjectedVertex<Shader>& from, const ProjectedVertex<Shader>& to,
+               const Gradients<Shader>& gradients, bool is_second)
+    {
+        stepper = {from, to};
+        values = ValuesOf(from);
+        if (is_second) {
+            for (const int i : {ALIAS_S, ALIAS_T})
+                values[i] &= -1 << TEXEL_BITS;
+        }
+
+        // Going left, the light's step must be rounded down for it to err upwards.
+        Values<Shader> across = gradients.across;
+        for (int i = ALIAS_LIGHT; i < std::ssize(across); i++)
+            across[i] -= stepper.base < 0;
+        steps[0] = gradients.down;
+        Advance(steps[0], across, stepper.base);
+        steps[1] = steps[0];
+        Advance(steps[1], across);
+    }
+
+    void NextRow() { Advance(values, steps[stepper.NextRow()]); }
+};
+
+template <typename Vertex>
+bool AreNeighbors(const Vertex& a, const Vertex& b)
+{
+    return std::abs(a.u - b.u) <= 1 && std::abs(a.v - b.v) <= 1;
+}
+
+template <typename Shader, typename Vertex>
+void D_SubdivideTriangle(const AliasRasterizer<Shader>& raster, const Vertex* a, const Vertex* b,
+                         const Vertex* c)
+{
+    // Turn the triangle until the edge from a to b is one that needs splitting.
+    if (AreNeighbors(*a, *b)) {
+        if (!AreNeighbors(*b, *c))
+            std::tie(a, b, c) = std::tuple(b, c, a);
+        else if (!AreNeighbors(*c, *a))
+            std::tie(a, b, c) = std::tuple(c, a, b);
+        else
+            return;
+    }
+
+    Vertex middle{(a->u + b->u) >> 1, (a->v + b->v) >> 1};
+    for (int i = 0; i < Vertex::VALUES; i++)
+        middle.values[i] = static_cast<int>((int64_t{a->values[i]} + b->values[i]) >> 1);
+
+    // The triangle on the edge's other side runs along it backwards, so just one of them plots.
+    if (b->v < a->v || (b->v == a->v && b->u >= a->u))
+        raster.PlotPoint(middle);
+
+    D_SubdivideTriangle(raster, c, a, &middle);
+    D_SubdivideTriangle(raster, c, &middle, b);
+}
+
+} // namespace
+
+template <typename Shader>
+void AliasRasterizer<Shader>::ScanTriangle(const Vertex& a, const Vertex& b, const Vertex& c) const
+{
+    const int64_t area = SignedArea(a, b, c);
+    if (area >= 0)
+        return;
+    const Gradients<Shader> gradients = D_TriangleGradients(a, b, c, area);
+
+    // Clockwise from the top, and back to it. The right side runs forwards and the left backwards.
+    std::array<const Vertex*, 4> ring{&a, &b, &c, &a};
+    if (b.v < a.v && b.v <= c.v)
+        ring = {&b, &c, &a, &b};
+    else if (c.v < a.v)
+        ring = {&c, &a, &b, &c};
+    const int top = ring[0]->v;
+    const int bottom = std::max(ring[1]->v, ring[2]->v);
+
+    LeftEdge<Shader> left;
+    EdgeStepper right;
+    for (int row = top; row < bottom; row++) {
+        if (row == top || row == left.stepper.endrow) {
+            const int from = ring[2]->v > row ? 3 : 2;
+            left.Begin(*ring[from], *ring[from - 1], gradients, row != top);
+        }
+        if (row == top || row == right.endrow) {
+            const int from = ring[1]->v > row ? 0 : 1;
+            right = {*ring[from], *ring[from + 1]};
+        }
+        if (const int u = left.stepper.u; u < right.u)
+            DrawSpan(*this, {u, row, right.u - u}, left.values, gradients.across);
+        left.NextRow();
+        right.NextRow();
+    }
+}
+
+template <typename Shader>
+void AliasRasterizer<Shader>::SubdivideTriangle(const Vertex& a, Vertex b, Vertex c) const
+{
+    if (SignedArea(a, b, c) >= 0)
+        return;
+    if constexpr (std::is_same_v<Shader, GreyShader>) // one row of the colour map serves for all
+        b.values[ALIAS_LIGHT] = c.values[ALIAS_LIGHT] = a.values[ALIAS_LIGHT];
+    D_SubdivideTriangle<Shader, Vertex>(*this, &a, &b, &c);
+}
+
+template <typename Shader>
+void AliasRasterizer<Shader>::PlotPoint(const Vertex& point) const
+{
+    if (point.u < r_viewdef.rectright && point.v < r_viewdef.rectbottom)
+        DrawPixel<true>(*this, ValuesOf(point), *D_PixelAt(point.u, point.v),
+                        *D_DepthAt(point.u, point.v));
+}
+
+template struct AliasRasterizer<GreyShader>;
+template struct AliasRasterizer<ColorShader>;
