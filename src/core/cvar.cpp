@@ -80,6 +80,17 @@ std::string_view Cvar_CompleteVariable(std::string_view prefix)
     return {};
 }
 
+const Cvar* Cvar_NextServerVariable(const Cvar* previous)
+{
+    bool passed = previous == nullptr;
+    for (const Cvar* variable : newest_first) {
+        if (passed && (variable->flags & CVAR_SERVER))
+            return variable;
+        passed |= variable == previous;
+    }
+    return nullptr;
+}
+
 void Cvar_WriteVariables(std::string& script)
 {
     for (const Cvar* variable : newest_first) {

@@ -39,5 +39,8 @@ const std::string& Cvar_VariableString(std::string_view name);
 // The newest variable that begins with `prefix`; empty when none does.
 std::string_view Cvar_CompleteVariable(std::string_view prefix);
 
+// The next older variable with CVAR_SERVER, or the newest for null. Null when none is left.
+const Cvar* Cvar_NextServerVariable(const Cvar* previous);
+
 // Appends a line that sets each archived variable, newest first.
 void Cvar_WriteVariables(std::string& script);

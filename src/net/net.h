@@ -56,6 +56,7 @@ struct VSocket {
     Bytes sendMessage;
     size_t sendOffset = 0; // where the fragment in flight begins
     Bytes recvMessage;     // the fragments joined so far
+    bool broken = false;   // the peer sent a message too large to join
 };
 
 extern Cvar hostname;

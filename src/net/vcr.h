@@ -8,8 +8,6 @@ void Host_InitVCR();
 
 // The rest is for the network layer itself.
 
-inline bool vcr_recording = false;
-
 enum class VcrOp : int32_t { Connect = 1, GetMessage = 2, SendMessage = 3, CanSendMessage = 4 };
 
 // Each does nothing unless traffic is being recorded.

@@ -1,0 +1,197 @@
+// Fragments, acknowledgements and sequence numbers of a connection.
+#include "net/datagram.h"
+
+#include "core/console.h"
+#include "net/address.h"
+#include "net/driver.h"
+#include "net/lan.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t FRAGMENT_SIZE = 1024;
+constexpr size_t MAX_JOINED_SIZE = 16 << 20;
+constexpr double RESEND_SECONDS = 1;
+
+struct DatagramHeader {
+    uint32_t word; // flags and length
+    uint32_t sequence;
+};
+
+bool SendDatagram(const VSocket& connection, uint32_t flags, uint32_t sequence, ByteSpan data)
+{
+    const auto length = static_cast<uint32_t>(sizeof(DatagramHeader) + data.size());
+    Bytes datagram;
+    datagram.reserve(length);
+    Append(datagram, DatagramHeader{BigLong(flags | length), BigLong(sequence)});
+    datagram.insert(datagram.end(), data.begin(), data.end());
+    return net_landriver->Write(connection.socket, datagram, connection.addr);
+}
+
+// Sends the fragment in flight, for the first time or again.
+bool SendFragment(VSocket& connection, uint32_t& counter)
+{
+    const ByteSpan rest = ByteSpan(connection.sendMessage).subspan(connection.sendOffset);
+    const bool last = rest.size() <= FRAGMENT_SIZE;
+    connection.sendNext = false;
+    if (!SendDatagram(connection, last ? DGFLAG_DATA | DGFLAG_EOM : DGFLAG_DATA,
+                      connection.sendSeq - 1, last ? rest : rest.first(FRAGMENT_SIZE)))
+        return false;
+    connection.lastSendTime = net_time;
+    ++counter;
+    return true;
+}
+
+bool Datagram_SendNextFragment(VSocket& connection)
+{
+    ++connection.sendSeq;
+    return SendFragment(connection, net_counters.packetsSent);
+}
+
+// The stages of reading return a result to end the call with, or nothing to read on.
+using Outcome = std::optional<NetResult>;
+
+Outcome TakeUnreliable(VSocket& connection, uint32_t sequence, ByteSpan data)
+{
+    if (sequence < connection.unreliableRecvSeq) {
+        Con_DPrintf("Got a stale datagram\n");
+        return NetResult::Nothing;
+    }
+    if (const uint32_t gap = sequence - connection.unreliableRecvSeq) {
+        net_counters.droppedDatagrams += gap;
+        Con_DPrintf("Dropped %u datagram(s)\n", gap);
+    }
+    connection.unreliableRecvSeq = sequence + 1;
+    NET_SetMessage(data);
+    return NetResult::Unreliable;
+}
+
+void TakeAcknowledgement(VSocket& connection, uint32_t sequence)
+{
+    if (sequence != connection.sendSeq - 1) {
+        Con_DPrintf("Stale ACK received\n");
+        return;
+    }
+    if (sequence != connection.ackSeq) {
+        Con_DPrintf("Duplicate ACK received\n");
+        return;
+    }
+    ++connection.ackSeq;
+    connection.sendOffset += FRAGMENT_SIZE;
+    if (connection.sendOffset < connection.sendMessage.size())
+        connection.sendNext = true;
+    else
+        connection.canSend = true;
+}
+
+Outcome TakeFragment(VSocket& connection, uint32_t sequence, ByteSpan data, bool last)
+{
+    SendDatagram(connection, DGFLAG_ACK, sequence, {}); // a repeat means that our last one was lost
+    if (sequence != connection.recvSeq) {
+        ++net_counters.receivedDuplicateCount;
+        return std::nullopt;
+    }
+    Bytes& joined = connection.recvMessage;
+    if (joined.size() + data.size() > MAX_JOINED_SIZE) {
+        joined = Bytes();
+        connection.broken = true;
+        return NetResult::Lost;
+    }
+    ++connection.recvSeq;
+    joined.insert(joined.end(), data.begin(), data.end());
+    if (!last)
+        return std::nullopt;
+    NET_SetMessage(joined);
+    joined.clear();
+    return NetResult::Reliable;
+}
+
+Outcome TakeDatagram(VSocket& connection, const Datagram& datagram)
+{
+    if (WINS_CompareAddresses(datagram.sender, connection.addr) != AddressMatch::Same)
+        return std::nullopt;
+    if (datagram.bytes.size() < sizeof(DatagramHeader)) {
+        ++net_counters.shortPacketCount;
+        return std::nullopt;
+    }
+    ByteReader reader(datagram.bytes);
+    const uint32_t word = BigLong(reader.Read<uint32_t>());
+    const uint32_t sequence = BigLong(reader.Read<uint32_t>());
+    if (word & DGFLAG_CTL)
+        return std::nullopt;
+    ++net_counters.packetsReceived;
+
+    const size_t length = word & DGFLAG_LENGTH_MASK;
+    if (length < sizeof(DatagramHeader) || length > datagram.bytes.size())
+        return std::nullopt;
+    const ByteSpan data = reader.Take(static_cast<int64_t>(length - sizeof(DatagramHeader)));
+
+    if (word & DGFLAG_UNRELIABLE)
+        return TakeUnreliable(connection, sequence, data);
+    if (word & DGFLAG_ACK)
+        TakeAcknowledgement(connection, sequence);
+    else if (word & DGFLAG_DATA)
+        return TakeFragment(connection, sequence, data, word & DGFLAG_EOM);
+    return std::nullopt;
+}
+
+NetResult ReadUntilMessage(VSocket& connection)
+{
+    Datagram datagram;
+    for (;;) {
+        const Transfer read = net_landriver->Read(connection.socket, datagram);
+        if (read == Transfer::NotNow)
+            return NetResult::Nothing;
+        if (read == Transfer::Failed) {
+            Con_Printf("Read error\n");
+            return NetResult::Lost;
+        }
+        if (const Outcome outcome = TakeDatagram(connection, datagram))
+            return *outcome;
+    }
+}
+
+} // namespace
+
+NetResult Datagram_GetMessage(VSocket& connection)
+{
+    if (connection.broken)
+        return NetResult::Lost;
+    const bool in_flight = !connection.canSend && !connection.sendNext;
+    if (in_flight && net_time - connection.lastSendTime > RESEND_SECONDS)
+        SendFragment(connection, net_counters.packetsReSent);
+
+    const NetResult result = ReadUntilMessage(connection);
+    if (result != NetResult::Lost && connection.sendNext)
+        Datagram_SendNextFragment(connection);
+    return result;
+}
+
+bool Datagram_SendMessage(VSocket& connection, ByteSpan message)
+{
+    connection.sendMessage.assign(message.begin(), message.end());
+    connection.sendOffset = 0;
+    connection.canSend = false;
+    return Datagram_SendNextFragment(connection);
+}
+
+bool Datagram_SendUnreliableMessage(VSocket& connection, ByteSpan message)
+{
+    if (!SendDatagram(connection, DGFLAG_UNRELIABLE, connection.unreliableSendSeq++, message))
+        return false;
+    ++net_counters.packetsSent;
+    return true;
+}
+
+bool Datagram_CanSendMessage(VSocket& connection)
+{
+    if (connection.sendNext)
+        Datagram_SendNextFragment(connection);
+    return connection.canSend;
+}
+
+int Datagram_MaxUnreliableMessageSize()
+{
+    return net_landriver->maxMessageSize - int{sizeof(DatagramHeader)};
+}

@@ -1,0 +1,64 @@
+// The datagram driver: connections and control packets on top of the LAN driver. When that finds no
+// network, this one has nothing to do and does not start.
+#include "core/arguments.h"
+#include "core/command.h"
+#include "net/commands.h"
+#include "net/control.h"
+#include "net/datagram.h"
+#include "net/driver.h"
+#include "net/search.h"
+
+namespace {
+
+Socket control_socket = Socket::None;
+
+bool Datagram_Init(bool /*dedicated*/)
+{
+    Cmd_AddCommand("net_stats", NET_Stats_f);
+    if (COM_CheckParm("-nolan"))
+        return false;
+    control_socket = net_landriver->Init();
+    net_tcpipavailable = control_socket != Socket::None;
+    Cmd_AddCommand("test", NET_Test_f);
+    Cmd_AddCommand("test2", NET_Test2_f);
+    return net_tcpipavailable;
+}
+
+void Datagram_Listen(bool on)
+{
+    net_landriver->Listen(on);
+}
+
+void Datagram_SearchForHosts(bool transmit)
+{
+    if (net_hostcache.size() < HOST_CACHE_SIZE)
+        Datagram_SearchLanForHosts(control_socket, transmit);
+}
+
+void Datagram_Close(VSocket& connection)
+{
+    net_landriver->CloseSocket(connection.socket);
+}
+
+void Datagram_Shutdown()
+{
+    net_landriver->Shutdown();
+}
+
+} // namespace
+
+const NetDriver datagram_driver{
+    .remote = true,
+    .Init = Datagram_Init,
+    .Listen = Datagram_Listen,
+    .SearchForHosts = Datagram_SearchForHosts,
+    .Connect = Datagram_ConnectViaLan,
+    .CheckNewConnections = Datagram_AnswerControlRequest,
+    .GetMessage = Datagram_GetMessage,
+    .SendMessage = Datagram_SendMessage,
+    .SendUnreliableMessage = Datagram_SendUnreliableMessage,
+    .CanSendMessage = Datagram_CanSendMessage,
+    .MaxUnreliableMessageSize = Datagram_MaxUnreliableMessageSize,
+    .Close = Datagram_Close,
+    .Shutdown = Datagram_Shutdown,
+};

@@ -1,0 +1,135 @@
+// The loopback driver: joins the local client to the local server by a pair of queues.
+#include "core/console.h"
+#include "net/driver.h"
+#include "net/hooks.h"
+#include "net/search.h"
+
+namespace {
+
+VSocket* loopback_client_connection = nullptr;
+VSocket* loopback_server_connection = nullptr;
+bool loopback_connect_pending = false; // the server has yet to pick up its side
+
+void Reset(VSocket& side)
+{
+    side.queue.clear();
+    side.canSend = true;
+}
+
+// A side that outlived the last connection is used again.
+bool PrepareSide(VSocket*& side, const char* address)
+{
+    if (!side)
+        side = NET_NewVSocket(loopback_driver);
+    if (!side) {
+        Con_Printf("Loop_Connect: no vsocket available\n");
+        return false;
+    }
+    side->address = address;
+    Reset(*side);
+    return true;
+}
+
+bool Enqueue(VSocket& sender, NetResult kind, ByteSpan message)
+{
+    if (sender.peer)
+        sender.peer->queue.push_back({kind, Bytes(message.begin(), message.end())});
+    return sender.peer != nullptr;
+}
+
+bool Loop_Init(bool dedicated)
+{
+    return !dedicated;
+}
+
+void Loop_SearchForHosts(bool /*transmit*/)
+{
+    const ServerSummary server = net_hooks.describe_server();
+    if (!server.active)
+        return;
+    net_hostcache = {{
+        .name = hostname.string == hostname.defaultString
+                    ? "local"
+                    : hostname.string.substr(0, HOST_NAME_LENGTH),
+        .map = server.map.substr(0, HOST_NAME_LENGTH),
+        .addressText = "local",
+        .users = net_activeconnections,
+        .maxUsers = server.maxclients,
+        .driver = &loopback_driver,
+    }};
+}
+
+VSocket* Loop_Connect(const std::string& host)
+{
+    if (host != "local" || !PrepareSide(loopback_client_connection, "localhost") ||
+        !PrepareSide(loopback_server_connection, "LOCAL"))
+        return nullptr;
+    loopback_client_connection->peer = loopback_server_connection;
+    loopback_server_connection->peer = loopback_client_connection;
+    loopback_connect_pending = true;
+    return loopback_client_connection;
+}
+
+VSocket* Loop_CheckNewConnections()
+{
+    if (!loopback_connect_pending)
+        return nullptr;
+    loopback_connect_pending = false;
+    Reset(*loopback_client_connection);
+    Reset(*loopback_server_connection);
+    return loopback_server_connection;
+}
+
+NetResult Loop_GetMessage(VSocket& connection)
+{
+    if (connection.queue.empty())
+        return NetResult::Nothing;
+    const NetResult kind = connection.queue.front().kind;
+    NET_SetMessage(connection.queue.front().data);
+    connection.queue.pop_front();
+    if (kind == NetResult::Reliable && connection.peer)
+        connection.peer->canSend = true;
+    return kind;
+}
+
+bool Loop_SendMessage(VSocket& connection, ByteSpan message)
+{
+    if (!Enqueue(connection, NetResult::Reliable, message))
+        return false;
+    connection.canSend = false;
+    return true;
+}
+
+bool Loop_SendUnreliableMessage(VSocket& connection, ByteSpan message)
+{
+    return Enqueue(connection, NetResult::Unreliable, message);
+}
+
+bool Loop_CanSendMessage(VSocket& connection)
+{
+    return connection.peer && connection.canSend;
+}
+
+void Loop_Close(VSocket& connection)
+{
+    if (connection.peer)
+        connection.peer->peer = nullptr;
+    Reset(connection);
+    (&connection == loopback_client_connection ? loopback_client_connection
+                                               : loopback_server_connection) = nullptr;
+    loopback_connect_pending = false; // half a pair is nothing to pick up
+}
+
+} // namespace
+
+const NetDriver loopback_driver{
+    .Init = Loop_Init,
+    .SearchForHosts = Loop_SearchForHosts,
+    .Connect = Loop_Connect,
+    .CheckNewConnections = Loop_CheckNewConnections,
+    .GetMessage = Loop_GetMessage,
+    .SendMessage = Loop_SendMessage,
+    .SendUnreliableMessage = Loop_SendUnreliableMessage,
+    .CanSendMessage = Loop_CanSendMessage,
+    .Close = Loop_Close,
+};
