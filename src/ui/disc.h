@@ -5,6 +5,8 @@
 #include <mutex>
 #include <vector>
 
+constexpr int DISC_SIZE = 24;
+
 // An opaque rectangle, placed in the pixels of a window of the given size.
 struct DiscOverlay {
     int x = 0;

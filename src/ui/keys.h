@@ -65,9 +65,3 @@ void Key_SetBinding(int key, std::string_view text);
 
 // Appends a line that binds each bound key.
 void Key_WriteBindings(std::string& script);
-
-// Whether the key is a character that can be typed into a line of text.
-constexpr bool Key_IsPrintable(int key)
-{
-    return key >= K_SPACE && key < K_BACKSPACE;
-}

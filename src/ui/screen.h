@@ -4,6 +4,11 @@
 
 #include <string_view>
 
+// The range of `viewsize`. From 100 on it takes the status bar away, a half at each step.
+constexpr int MIN_VIEWSIZE = 30;
+constexpr int MAX_VIEWSIZE = 120;
+constexpr int VIEWSIZE_STEP = 10;
+
 // While set, no update runs.
 inline bool scr_update_blocked = false;
 

@@ -1,0 +1,117 @@
+// The screen that binds the player's actions to keys, by asking for a key press.
+#include "ui/menu_screens.h"
+
+#include "core/command.h"
+#include "core/text.h"
+#include "sound/sound.h"
+#include "ui/draw.h"
+#include "ui/keys.h"
+#include "ui/menu_widgets.h"
+
+#include <vector>
+
+namespace {
+
+struct PlayerAction {
+    const char* command;
+    const char* description;
+};
+
+constexpr PlayerAction PLAYER_ACTIONS[] = {
+    {"+attack", "attack"},       {"impulse 10", "change weapon"},
+    {"+jump", "jump / swim up"}, {"+forward", "walk forward"},
+    {"+back", "backpedal"},      {"+left", "turn left"},
+    {"+right", "turn right"},    {"+speed", "run"},
+    {"+moveleft", "step left"},  {"+moveright", "step right"},
+    {"+strafe", "sidestep"},     {"+lookup", "look up"},
+    {"+lookdown", "look down"},  {"centerview", "center view"},
+    {"+mlook", "mouse look"},    {"+klook", "keyboard look"},
+    {"+moveup", "swim up"},      {"+movedown", "swim down"},
+};
+
+constexpr size_t KEYS_SHOWN = 2;
+
+int menu_keys_cursor = 0;
+bool menu_keys_grab = false; // the next key is the one to bind
+
+int RowY(int row)
+{
+    return 48 + row * GLYPH_SIZE;
+}
+
+// Those whose binding begins with the command.
+std::vector<int> KeysBoundTo(std::string_view command)
+{
+    std::vector<int> keys;
+    for (int key = 0; key < KEY_COUNT; key++) {
+        if (key_bindings[key] && key_bindings[key]->starts_with(command))
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+void Menu_UnbindAction(std::string_view command)
+{
+    for (const int key : KeysBoundTo(command))
+        Key_SetBinding(key, "");
+}
+
+std::string DescribeKeys(const std::vector<int>& keys)
+{
+    if (keys.empty())
+        return "???";
+    const std::string first = Key_KeynumToString(keys[0]);
+    return keys.size() == 1 ? first : first + " or " + Key_KeynumToString(keys[1]);
+}
+
+void Grab(int key, const char* command)
+{
+    S_LocalSound(SOUND_MOVE);
+    menu_keys_grab = false;
+    if (key != K_ESCAPE && key != '`') {
+        Cbuf_InsertText(
+            COM_FormatTemp("bind \"%s\" \"%s\"\n", Key_KeynumToString(key).c_str(), command));
+    }
+}
+
+} // namespace
+
+void Menu_Keys_f()
+{
+    Menu_Open(MenuState::Keys);
+}
+
+void Menu_DrawKeys()
+{
+    Menu_DrawTitle("gfx/ttl_cstm.lmp");
+    if (menu_keys_grab)
+        Menu_Print(12, 32, "Press a key or button for this action");
+    else
+        Menu_Print(18, 32, "Enter to change, backspace to clear");
+
+    for (int row = 0; row < std::ssize(PLAYER_ACTIONS); row++) {
+        Menu_Print(16, RowY(row), PLAYER_ACTIONS[row].description);
+        Menu_Print(140, RowY(row), DescribeKeys(KeysBoundTo(PLAYER_ACTIONS[row].command)));
+    }
+    Menu_DrawCharacter(130, RowY(menu_keys_cursor), menu_keys_grab ? '=' : Draw_Blink(GLYPH_ARROW));
+}
+
+void Menu_KeyKeys(int key)
+{
+    const char* command = PLAYER_ACTIONS[menu_keys_cursor].command;
+    if (menu_keys_grab) {
+        Grab(key, command);
+    } else if (key == K_ESCAPE) {
+        Menu_Options_f();
+    } else if (key == K_ENTER) {
+        S_LocalSound(SOUND_CONFIRM);
+        if (KeysBoundTo(command).size() >= KEYS_SHOWN)
+            Menu_UnbindAction(command);
+        menu_keys_grab = true;
+    } else if (key == K_BACKSPACE || key == K_DEL) {
+        S_LocalSound(SOUND_CONFIRM);
+        Menu_UnbindAction(command);
+    } else {
+        Menu_MoveListCursor(menu_keys_cursor, std::size(PLAYER_ACTIONS), key);
+    }
+}
