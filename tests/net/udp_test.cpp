@@ -1,0 +1,187 @@
+// The UDP driver on real sockets. The layer talks to itself: its server side runs in the ticks.
+#include "net/address.h"
+#include "net/fixture.h"
+#include "net/search.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+
+std::string Resolve(const std::string& text)
+{
+    const std::optional<NetAddress> address = net_landriver->ResolveName(text, Lookup::Literal);
+    return address ? WINS_AddressToText(*address) : "refused";
+}
+
+void Shell(const std::string& command)
+{
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Both ways, with the largest unreliable message and a reliable one of several fragments.
+void ExpectTraffic(VSocket* one, VSocket* other)
+{
+    ASSERT_TRUE(one && other);
+    for (int direction = 0; direction < 2; ++direction, std::swap(one, other)) {
+        const std::string largest(NET_MaxUnreliableMessageSize(one).value(), 'u');
+        EXPECT_EQ(largest.size(), 65499u);
+        EXPECT_TRUE(NET_SendUnreliableMessage(one, Message(largest)));
+        EXPECT_TRUE(Receive(other) == "unreliable " + largest);
+
+        const std::string text(3000, 'r');
+        NET_SendMessage(one, Message(text));
+        for (const std::string& expected : {"nothing"s, "nothing"s, "reliable " + text}) {
+            EXPECT_TRUE(Receive(other) == expected);
+            Receive(one);
+        }
+        EXPECT_TRUE(NET_CanSendMessage(one));
+    }
+}
+
+TEST(Udp, ConnectsOverIPv4AndIPv6)
+{
+    StartNet();
+    server.active = false;
+    Shell("ip -6 address add 2001:db8::7/64 dev lo nodad");
+    VSocket* accepted = nullptr;
+    sim_clock.tick = [&] { accepted = accepted ? accepted : NET_CheckNewConnections(); };
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"127.0.0.1", "[0:0:0:0:0:ffff:7f00:1]:"},
+        {"::1", "[0:0:0:0:0:0:0:1]:"},
+        {"2001:db8::7", "[2001:db8:0:0:0:0:0:7]:"},
+    };
+    for (const auto& [host, seen_as] : cases) {
+        SCOPED_TRACE(host);
+        VSocket* client = NET_Connect(host);
+        ASSERT_NO_FATAL_FAILURE(ExpectTraffic(client, accepted));
+        EXPECT_THAT(accepted->address, testing::StartsWith(seen_as));
+        NET_Close(client);
+        NET_Close(std::exchange(accepted, nullptr));
+    }
+}
+
+TEST(Udp, EmptyAndHugeDatagramsAndAVanishedPeerBlockNothing)
+{
+    StartNet();
+    Wire wire{net_landriver->OpenSocket(), *net_landriver->ResolveName("::1", Lookup::Literal)};
+    wire.Write(std::string(65527, '\x80'));
+    EXPECT_FALSE(NET_CheckNewConnections());
+    wire.Write("");
+    VSocket* connection = wire.Join();
+    ASSERT_TRUE(connection);
+
+    wire.Write("");
+    wire.Write("\0\x09\0\x0a\0\0\0\0hi"s);
+    EXPECT_EQ(Receive(connection), "reliable hi");
+    EXPECT_EQ(wire.Read(), "\0\2\0\x08\0\0\0\0"s);
+
+    net_landriver->CloseSocket(wire.socket);
+    EXPECT_TRUE(NET_SendUnreliableMessage(connection, {}));
+    EXPECT_EQ(Receive(connection), "nothing");
+}
+
+TEST(Udp, FindsQueriesAndJoinsAServerInAnotherNamespace)
+{
+    const int here = open("/proc/self/ns/net", O_RDONLY);
+    ASSERT_EQ(unshare(CLONE_NEWNET), 0);
+    const int there = open("/proc/self/ns/net", O_RDONLY);
+    Shell(COM_FormatTemp("ip link add far type veth peer name near netns /proc/%d/fd/%d && "
+                         "ip address add 10.7.0.2/24 dev far && ip link set far up",
+                         getpid(), here));
+    setns(here, CLONE_NEWNET);
+    Shell("ip address add 10.7.0.1/24 dev near && ip link set near up && "
+          "ip route add default dev near");
+    for (const int side : {there, here}) { // the kernel brings links up in the background
+        setns(side, CLONE_NEWNET);
+        Shell("timeout 5 sh -c 'until ip link | grep -q \"state UP\"; do :; done'");
+    }
+
+    static Cvar rule{"rule", "7", CVAR_SERVER};
+    Cvar_RegisterVariable(rule);
+    StartNet({"-ip", "10.7.0.1"});
+    Cvar_Set("hostname", "Far");
+    server.active = false;
+    VSocket* accepted = nullptr;
+    sim_clock.tick = [&] { // a socket belongs to the namespace in which it was opened
+        setns(there, CLONE_NEWNET);
+        Cmd_ExecuteString("listen 1", CommandSource::Console);
+        if (VSocket* connection = NET_CheckNewConnections())
+            accepted = connection;
+        setns(here, CLONE_NEWNET);
+    };
+    Sim_Advance(0.1);
+
+    EXPECT_THAT(Command("slist", 1.7), HasSubstr("Far             harbour          0/ 4\n=="));
+    ASSERT_EQ(net_hostcache.size(), 1u);
+    EXPECT_EQ(net_hostcache[0].addressText, "10.7.0.2:26000");
+    EXPECT_THAT(Command("test2 far", 0.5), HasSubstr("rule              7"));
+
+    VSocket* client = NET_Connect("far");
+    ExpectTraffic(client, accepted);
+    players = {{"Ada", 0, 3, accepted}};
+    EXPECT_THAT(Command("test far", 0.5),
+                HasSubstr("Ada\n  frags:  3  colors:0 0  time:0\n  [0:0:0:0:0:ffff:a07:1]:"));
+}
+
+TEST(Udp, CompletesDottedAddressesFromItsOwn)
+{
+    StartNet({"-ip", "192.168.1.20"});
+    const std::pair<const char*, const char*> cases[] = {
+        {"5", "[0:0:0:0:0:ffff:c0a8:105]:26000"},
+        {"2.5:99", "[0:0:0:0:0:ffff:c0a8:205]:99"},
+        {"7..", "[0:0:0:0:0:ffff:c007:0]:26000"},
+        {"10.0.0.255", "[0:0:0:0:0:ffff:a00:ff]:26000"},
+        {"2001:db8::1", "[2001:db8:0:0:0:0:0:1]:26000"},
+        {"0001.5", "refused"},
+        {"256", "refused"},
+        {"1.2.3.4.5", "refused"},
+        {"1x", "refused"},
+        {"localhost", "refused"}, // not a literal
+        {"", "refused"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(Resolve(text), expected) << text;
+    EXPECT_TRUE(net_landriver->ResolveName("localhost", Lookup::Names));
+}
+
+TEST(Udp, WithoutAnIPv4AddressOnlyWholeOnesResolve)
+{
+    StartNet({"-ip", "fd00::1"});
+    EXPECT_EQ(hostname.string, "fd00::1");
+    EXPECT_EQ(Resolve("1.2.3"), "refused");
+    EXPECT_EQ(Resolve("1.2.3.4"), "[0:0:0:0:0:ffff:102:304]:26000");
+}
+
+TEST(Udp, NamesTheHostAfterTheMachine)
+{
+    ASSERT_EQ(unshare(CLONE_NEWUTS), 0);
+    StartNet({"-nolan"});
+    const std::pair<std::string, const char*> cases[] = {
+        {"tower.example", "tower"},
+        {"abcdefghijklmnopqrst", "abcdefghijklmno"},
+        {"10.20.30.40", "10.20.30.40"},
+    };
+    for (const auto& [machine, expected] : cases) {
+        ASSERT_EQ(sethostname(machine.data(), machine.size()), 0);
+        Cvar_Set("hostname", "UNNAMED");
+        udp_driver.Init();
+        udp_driver.Shutdown();
+        EXPECT_EQ(hostname.string, expected);
+    }
+    EXPECT_EQ(net_tcpipaddress, "10.20.30.40");
+}
+
+TEST(Udp, BadOptionsAndATakenPortAreFatal)
+{
+    EXPECT_EQ(FatalErrorOf([] { StartNet({"-port"}); }),
+              "NET_Init: you must specify a number after -port");
+    EXPECT_EQ(FatalErrorOf([] { StartNet({"-ip", "1.2.3"}); }), "1.2.3 is not a valid IP address");
+    ASSERT_TRUE(Sys_BindSocket(Sys_OpenSocket(AddressFamily::IPv6), {.port = 26000}));
+    EXPECT_EQ(FatalErrorOf([] { udp_driver.Listen(true); }),
+              "Unable to bind to [0:0:0:0:0:0:0:0]:26000");
+}
+
+} // namespace
