@@ -8,6 +8,7 @@
 #include "core/random.h"
 #include "host/host.h"
 #include "host/recovery.h"
+#include "net/net.h"
 #include "system/system.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ void RunFrame()
 {
     Cbuf_Execute();
     host_scripts_finished |= Cbuf_IsEmpty();
+    NET_Poll();
 
     host_time += host_frametime;
 

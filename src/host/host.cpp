@@ -10,6 +10,7 @@
 #include "host/config.h"
 #include "host/frame.h"
 #include "host/recovery.h"
+#include "net/vcr.h"
 
 #include <cstdio>
 #include <utility>
@@ -26,6 +27,7 @@ bool shutting_down = false;
 void InitCommon()
 {
     Cmd_Init();
+    Host_InitVCR();
     COM_InitFilesystem();
     Cvar_RegisterVariables(host_framerate, host_speeds, sys_ticrate, serverprofile, developer);
     host_time = 1;
@@ -69,4 +71,5 @@ void Host_Shutdown()
     // A run that failed before it had read the player's settings must not write over them.
     if (host_initialized && (host_scripts_finished || sys_error_text.empty()))
         Host_WriteConfiguration();
+    NET_Shutdown();
 }
