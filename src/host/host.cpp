@@ -10,6 +10,8 @@
 #include "host/config.h"
 #include "host/frame.h"
 #include "host/recovery.h"
+#include "models/model.h"
+#include "models/wad.h"
 #include "net/vcr.h"
 
 #include <cstdio>
@@ -31,6 +33,7 @@ void InitCommon()
     COM_InitFilesystem();
     Cvar_RegisterVariables(host_framerate, host_speeds, sys_ticrate, serverprofile, developer);
     host_time = 1;
+    W_LoadWadFile();
     Con_Init(!COM_CheckParm("-dedicated"));
     Con_Printf("%s", BUILD_STAMP);
 }
@@ -52,6 +55,7 @@ void Host_Init()
 void Host_ClearMemory()
 {
     Con_DPrintf("Clearing memory\n");
+    Mod_ReleaseAll();
 }
 
 void Host_Quit()
