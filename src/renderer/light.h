@@ -1,9 +1,22 @@
 // The light that changes while a level runs, and the light that falls on a model.
 #pragma once
 
-#include "core/math.h"
+#include "models/model.h"
 
 #include <array>
+
+constexpr int NORMAL_BRIGHTNESS = 256;
+
+// The brightness of each style this frame. A face may name any byte; those that the server cannot
+// set stay dark.
+inline std::array<int, 256> r_lightstylevalues{};
+
+void R_StepLightStyles();
+
+constexpr size_t LIGHTS_PER_WORD = 32; // of a face's lightbits
+
+// Stamps the model's faces that a burning dynamic light may reach with `frame` and the light's bit.
+void R_FlagSurfacesForLights(const Model& model, int frame);
 
 // Red, green and blue, each on the scale of R_LightLevelAtPoint.
 using LightColor = std::array<int, 3>;

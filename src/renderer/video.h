@@ -35,8 +35,6 @@ struct VideoDescription {
     int layerrowbytes = 0;
     int layerwidth = 0;
     int layerheight = 0;
-    int warpwidth = 320; // of the buffer that an underwater view is drawn into
-    int warpheight = 200;
 };
 
 inline VideoDescription vid;

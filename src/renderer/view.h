@@ -66,7 +66,6 @@ inline float r_particlescaley = 0;
 inline float r_aliassizebase = 0; // a model is far beyond base + adj * its size
 inline float r_aliassizeadj = 0;
 inline bool r_fovover90 = false;
-inline bool r_projectionset = false; // the next frame must fit the projection to its draw target
 
 // Fits the view into `full`, above the `lineadj` rows of the status bar. The screen update lays out
 // scr_viewrect with the same rule.

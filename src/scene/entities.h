@@ -13,7 +13,6 @@
 
 struct Entity;
 struct MapLeaf;
-struct MapNode;
 struct Model;
 
 // Ties a static entity to one of the leaves that it touches.
@@ -43,9 +42,7 @@ struct Entity {
 
     // The renderer's.
     int visframe = 0;
-    int trivial_accept = 0;
     Efrag* efrag = nullptr;
-    MapNode* topnode = nullptr;
 };
 
 struct DynamicLight {

@@ -1,0 +1,175 @@
+// Chooses each surface's mip level and source, and works out how its texture lies on the screen.
+#include "renderer/rasterize.h"
+
+#include "renderer/frame.h"
+#include "renderer/sky.h"
+#include "renderer/surface_cache.h"
+#include "renderer/turbulence.h"
+#include "renderer/variables.h"
+
+#include <algorithm>
+
+namespace {
+
+// Behind everything, so that whatever is drawn later passes the depth test.
+constexpr ScreenPlane FARTHEST_DEPTH{-0.9f, 0, 0};
+
+// The least pixels per texel at which each of the sharper levels is used.
+constexpr std::array<float, MIP_LEVELS - 1> MIP_THRESHOLDS = {1, 0.4f, 0.2f};
+
+int MipLevelOf(const SpanSurface& surface)
+{
+    const float scale =
+        std::max(r_projscalex, r_projscaley) * surface.maxzi * surface.face->texinfo->mipscale;
+    int level = 0;
+    while (level < MIP_LEVELS - 1 && !(scale >= d_mipscale.value * MIP_THRESHOLDS[level]))
+        level++;
+    return std::max(level, ToInt(std::clamp(d_mipcap.value, 0.0f, MIP_LEVELS - 1.0f)));
+}
+
+// How one texture axis of a face lies on the screen, at a scale of texels.
+struct AxisMapping {
+    AxisMapping(const ModelView& view, const TextureAxis& axis, float scale)
+        : over_z(D_ProjectAxis(view.ToViewSpace(axis.direction), scale)),
+          at_eye(ToInt(Dot(view.origin * scale, axis.direction) * TEXEL_ONE + 0.5)),
+          offset(scale * TEXEL_ONE * axis.offset)
+    {
+    }
+
+    // For coordinates that count from `first`. Like the drawers' sums it may wrap.
+    int32_t Bias(int64_t first) const
+    {
+        return static_cast<int32_t>(ToInt64(static_cast<double>(at_eye - first) + offset));
+    }
+
+    ScreenPlane over_z;
+    int64_t at_eye; // this and the next have TEXEL_BITS fraction bits
+    float offset;
+};
+
+int64_t FixedTexels(int texels, int mip)
+{
+    return int64_t{texels} << (TEXEL_BITS - mip);
+}
+
+int32_t LastCoordinate(int extent, int mip)
+{
+    return static_cast<int32_t>(
+        std::min(FixedTexels(extent, mip), FixedTexels(MAX_SOURCE_SIZE, 0)) - 1);
+}
+
+// `source` holds just the face's own texels, at level `mip`.
+SpanSetup D_SurfaceGradients(const ModelView& view, const SpanSurface& surface, int mip,
+                             const uint8_t* source)
+{
+    const MapSurface& face = *surface.face;
+    const float scale = 1.0f / static_cast<float>(1 << mip);
+    const AxisMapping s(view, face.texinfo->axes[0], scale);
+    const AxisMapping t(view, face.texinfo->axes[1], scale);
+    return {.source = source,
+            .sourcewidth = face.extents[0] >> mip,
+            .sz = s.over_z,
+            .tz = t.over_z,
+            .iz = surface.iz,
+            .sbias = s.Bias(FixedTexels(face.texmins[0], mip)),
+            .tbias = t.Bias(FixedTexels(face.texmins[1], mip)),
+            .smax = LastCoordinate(face.extents[0], mip),
+            .tmax = LastCoordinate(face.extents[1], mip)};
+}
+
+SpanSetup CachedSurfaceSetup(const ModelView& view, const SpanSurface& surface)
+{
+    const int mip = MipLevelOf(surface);
+    const MapTexture& texture = R_TextureAnimation(*surface.face->texinfo->texture, view.entity);
+    return D_SurfaceGradients(view, surface, mip,
+                              D_BuildCachedSurface(*surface.face, texture, mip));
+}
+
+void DrawLiquid(const ModelView& view, const SpanSurface& surface)
+{
+    MapSurface& face = *surface.face;
+    const MapTexture& texture = *face.texinfo->texture;
+    const AxisMapping s(view, face.texinfo->axes[0], 1);
+    const AxisMapping t(view, face.texinfo->axes[1], 1);
+    const SpanSetup setup{.source = texture.Mip(0),
+                          .sourcewidth = texture.width,
+                          .sourceheight = texture.height,
+                          .sz = s.over_z,
+                          .tz = t.over_z,
+                          .iz = surface.iz,
+                          .sbias = s.Bias(-LIQUID_BIAS),
+                          .tbias = t.Bias(-LIQUID_BIAS),
+                          .smax = LIQUID_MAX,
+                          .tmax = LIQUID_MAX};
+    if (!face.samples) {
+        D_WarpedSpans(surface.spans, setup);
+        return;
+    }
+    const LiquidLight light{
+        .samples = D_BuildListLightmap(face, texture),
+        .columns = face.SamplesAlong(0),
+        .rows = face.SamplesAlong(1),
+        .bias = {s.Bias(FixedTexels(face.texmins[0], 0)), t.Bias(FixedTexels(face.texmins[1], 0))}};
+    D_LitWarpedSpans(surface.spans, setup, light);
+}
+
+void DrawOpaque(const ModelView& view, const SpanSurface& surface)
+{
+    const Span* spans = surface.spans;
+    if (surface.flags & SURFACE_SKY) {
+        if (!r_skytexture)
+            return;
+        D_SkySpans(spans);
+    } else if (surface.flags & SURFACE_SKYBOX) {
+        const uint8_t* image = surface.face->texinfo->texture->Mip(0);
+        D_TexturedSpans8(spans, D_SurfaceGradients(view, surface, 0, image));
+    } else if (surface.flags & SURFACE_BACKGROUND) {
+        D_FillSurfaceSpans(spans, static_cast<uint8_t>(ToInt(r_clearcolor.value)));
+    } else if (surface.flags & SURFACE_TURBULENT) {
+        DrawLiquid(view, surface);
+    } else {
+        D_TexturedSpans8(spans, CachedSurfaceSetup(view, surface));
+    }
+    const bool boundless = surface.flags & (SURFACE_SKYBOX | SURFACE_BACKGROUND);
+    D_DepthSpans(spans, boundless ? FARTHEST_DEPTH : surface.iz);
+}
+
+void DrawFence(const ModelView& view, const SpanSurface& surface)
+{
+    D_FenceSpans(surface.spans, CachedSurfaceSetup(view, surface));
+}
+
+// Any colour will do, so long as a face keeps it and its neighbours differ.
+void DrawFlat(const SpanSurface& surface)
+{
+    const uintptr_t number = reinterpret_cast<uintptr_t>(surface.face) / sizeof(MapSurface);
+    D_FillSurfaceSpans(surface.spans, static_cast<uint8_t>(number));
+    D_DepthSpans(surface.spans, surface.iz);
+}
+
+void DrawPass(std::span<const SpanSurface> surfaces, bool fences)
+{
+    ModelView view = R_WorldView();
+    for (const SpanSurface& surface : surfaces) {
+        if (!surface.spans || surface.fence != fences)
+            continue;
+        if (surface.entity != view.entity) // an entity's surfaces follow one another
+            view = surface.entity ? R_RotateViewForBrushEntity(*surface.entity) : R_WorldView();
+        r_drawnsurfs++;
+        (fences ? DrawFence : DrawOpaque)(view, surface);
+    }
+}
+
+} // namespace
+
+void D_RasterizeSurfaces(std::span<const SpanSurface> surfaces)
+{
+    if (r_drawflat.value != 0) {
+        for (const SpanSurface& surface : surfaces)
+            DrawFlat(surface);
+        return;
+    }
+    // Fences are tested against the depths of all that is opaque.
+    DrawPass(surfaces, false);
+    DrawPass(surfaces, true);
+}

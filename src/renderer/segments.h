@@ -1,0 +1,83 @@
+// Perspective at the price of a few divisions: a span is cut into segments, texture coordinates are
+// computed exactly at their ends, and the pixels between are stepped linearly.
+#pragma once
+
+#include "renderer/spans.h"
+
+#include <algorithm>
+
+constexpr float TEXEL_ONE = 1 << TEXEL_BITS;
+
+// Both have TEXEL_BITS fraction bits.
+struct TexCoord {
+    int32_t s = 0;
+    int32_t t = 0;
+
+    TexCoord operator+(TexCoord c) const { return {s + c.s, t + c.t}; }
+    TexCoord operator-(TexCoord c) const { return {s - c.s, t - c.t}; }
+    TexCoord operator*(int factor) const { return {s * factor, t * factor}; }
+    TexCoord operator/(int divisor) const { return {s / divisor, t / divisor}; }
+    TexCoord operator>>(int shift) const { return {s >> shift, t >> shift}; }
+};
+
+// Adds the bias and holds the result within the limits. The sum may wrap on the way: a ray that
+// runs along the plane meets it anywhere.
+inline TexCoord BiasAndClamp(TexCoord raw, TexCoord bias, int32_t least, TexCoord most)
+{
+    const auto s = static_cast<int32_t>(int64_t{raw.s} + bias.s);
+    const auto t = static_cast<int32_t>(int64_t{raw.t} + bias.t);
+    return {std::min(std::max(s, least), most.s), std::min(std::max(t, least), most.t)};
+}
+
+// Follows a textured plane along a row of the screen.
+struct PlaneWalk {
+    PlaneWalk(const SpanSetup& plane, int u, int v)
+        : setup(plane), sz(plane.sz.At(u, v)), tz(plane.tz.At(u, v)), iz(plane.iz.At(u, v))
+    {
+    }
+
+    void Advance(int pixels)
+    {
+        const auto distance = static_cast<float>(pixels);
+        sz += setup.sz.stepu * distance;
+        tz += setup.tz.stepu * distance;
+        iz += setup.iz.stepu * distance;
+    }
+
+    // Measured from the eye.
+    TexCoord Raw() const
+    {
+        const float z = TEXEL_ONE / iz;
+        return {ToInt(z * sz), ToInt(z * tz)};
+    }
+
+    // Steps are rounded down, so a segment of n pixels can fall up to n short of its end. Giving n
+    // as `least` keeps it inside the texture.
+    TexCoord Here(int32_t least) const
+    {
+        return BiasAndClamp(Raw(), {setup.sbias, setup.tbias}, least, {setup.smax, setup.tmax});
+    }
+
+    const SpanSetup& setup;
+    float sz;
+    float tz;
+    float iz;
+};
+
+// Cuts `count` pixels into segments of 2^SHIFT and calls draw(length, start, step) for each. The
+// last one ends on its own last pixel, so the walk never leaves the span.
+template <int SHIFT, typename Walk, typename Draw>
+void ForEachSegment(int count, Walk walk, Draw draw)
+{
+    constexpr int LENGTH = 1 << SHIFT;
+
+    auto start = walk.Here(0);
+    for (; count > LENGTH; count -= LENGTH) {
+        walk.Advance(LENGTH);
+        const auto end = walk.Here(LENGTH);
+        draw(LENGTH, start, (end - start) >> SHIFT);
+        start = end;
+    }
+    walk.Advance(count - 1);
+    draw(count, start, (walk.Here(LENGTH) - start) / std::max(count - 1, 1));
+}
