@@ -8,6 +8,7 @@
 #include "host/host.h"
 #include "host/input_queue.h"
 #include "host/recovery.h"
+#include "renderer/render.h"
 #include "system/system.h"
 
 #include <cstdio>
@@ -54,6 +55,7 @@ void RunPass(PassClock& clock)
 {
     Sys_DrainInputQueue();
     const float sys_frametime = clock.Measure();
+    R_GrowSurfaceCache();
 
     const double start = Sys_Seconds();
     if (Host_Frame(sys_frametime)) {

@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     std::vector<std::string> arguments(argv, argv + argc);
     const int width = TakeSize(arguments, "-width", 640);
     const int height = TakeSize(arguments, "-height", 480);
-    Sys_WindowSizes(width, height);
+    VID_RequestSize(Sys_WindowSizes(width, height));
     Cmd_AddCommand(QUIT_AT_ONCE, Host_Quit);
 
     EngineThread engine;
