@@ -58,9 +58,9 @@ bool Handshake(VSocket& connection, const NetAddress& server)
     if (!answer)
         return false;
     if (answer == CTRL_REP_REJECT) {
-        const std::string reason = MSG_ReadString();
-        Con_Printf("%s", reason.c_str());
+        const std::string& reason = MSG_ReadString();
         connect_error_text = reason.substr(0, ERROR_TEXT_LENGTH);
+        Con_Printf("%s", reason.c_str());
         return false;
     }
     const int port = MSG_ReadLong();
