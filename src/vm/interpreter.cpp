@@ -84,12 +84,26 @@ void PR_StackTrace()
     Con_Printf("%s", text.c_str());
 }
 
+// Most counts are tiny, and unrolled they cost one taken branch in place of one for each word.
+template <typename Action>
+[[gnu::always_inline]] inline void ForEachWord(size_t count, Action action)
+{
+    constexpr size_t UNROLLED = 4;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < UNROLLED; i++) {
+        if (i == count)
+            return;
+        action(i);
+    }
+    for (size_t i = UNROLLED; i < count; i++)
+        action(i);
+}
+
 // Word by word, and kept from becoming a library call or wide moves: the counts are tiny, and a
 // wide load of words that were just stored singly stalls the processor.
 [[gnu::always_inline]] inline void CopyWords(Word* to, const Word* from, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; i++)
-        to[i] = static_cast<const volatile Word*>(from)[i];
+    ForEachWord(count, [&](size_t i) { to[i] = static_cast<const volatile Word*>(from)[i]; });
 }
 
 // The members are all inlined into Execute, so that the fields live in registers.
@@ -215,8 +229,7 @@ private:
         Word* const variables = globals + callee.parm_start;
         vm.locals_used = used + callee.locals;
         CopyWords(vm.locals_stack.data() + used, variables, callee.locals);
-        for (uint32_t i = 0, count = callee.parm_words; i < count; i++)
-            variables[i] = globals[callee.parm_sources[i]];
+        ForEachWord(callee.parm_words, [&](size_t i) { variables[i] = globals[callee.parm_sources[i]]; });
 
         function = &callee;
         return progs.statements.data() + callee.first_statement;
