@@ -38,6 +38,7 @@ protected:
     void LoadRaw(std::initializer_list<ProgramFile::Statement> statements)
     {
         ProgramFile program = Compile([] {});
+        program.globals.resize(D + 3);
         program.functions.push_back({"raw", static_cast<int>(program.statements.size())});
         program.statements.insert(program.statements.end(), statements);
         program.statements.push_back({0});
@@ -192,6 +193,7 @@ TEST_F(Interpreter, RefusesWhatLiesOutsideTheProgramsMemory)
     }
 
     ProgramFile endless = Compile([] { Define("endless", [] {}); });
+    endless.globals.resize(D);
     endless.statements.resize(2);
     endless.statements[1] = {31, A, B};
     for (auto& function : endless.functions)

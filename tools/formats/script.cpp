@@ -1,7 +1,4 @@
 // The code generator behind formats/script.h.
-//
-// All functions share one stretch of the globals for their parameters, locals and temporaries. That
-// is sound because the interpreter saves as much of it as a function uses, and restores it after.
 #include "formats/script.h"
 
 #include "core/scoped.h"
@@ -73,9 +70,11 @@ enum Op {
 constexpr int RESULT_WORD = 1;
 constexpr int FIRST_ARGUMENT_WORD = 4;
 constexpr int MAX_ARGUMENTS = 8;
-constexpr int FRAME_START = ENGINE_GLOBAL_WORDS;
-constexpr int FRAME_END = FRAME_START + 128;
 constexpr int ADDRESSABLE_WORDS = 0x8000;
+
+// A function's parameters, locals and temporaries must lie side by side, but constants are added
+// while it is compiled. So they are numbered from here, and moved when their count is known.
+constexpr int FRAME_START = 0x100000;
 
 struct Compiler {
     ProgramFile file;
@@ -141,7 +140,6 @@ int FrameWords(ProgramType type)
     Expect(compiler->frame_top != 0, "a variable outside a function");
     const int word = std::exchange(compiler->frame_top, compiler->frame_top + SizeOf(type));
     compiler->frame_peak = std::max(compiler->frame_peak, compiler->frame_top);
-    Expect(compiler->frame_peak <= FRAME_END, "too many locals");
     return word;
 }
 
@@ -311,6 +309,19 @@ void ReturnValue(const Value& value)
     Emit(RETURN, Evaluate(value));
 }
 
+void PlaceFrame(ProgramFile::Function& function)
+{
+    function.locals = compiler->frame_peak - FRAME_START;
+    function.parm_start = NewGlobalWords(std::vector<uint32_t>(function.locals));
+    for (int i = function.first_statement; i < NextStatement(); i++) {
+        ProgramFile::Statement& statement = compiler->file.statements[i];
+        for (int* operand : {&statement.a, &statement.b, &statement.c}) {
+            if (*operand >= FRAME_START)
+                *operand += function.parm_start - FRAME_START;
+        }
+    }
+}
+
 void LinkEngineFunctions()
 {
     for (const auto& [name, word] : ENGINE_FUNCTIONS) {
@@ -326,7 +337,7 @@ ProgramFile Compile(const Block& define)
 {
     Compiler state;
     const ScopedValue current(compiler, &state);
-    state.file.globals.resize(FRAME_END);
+    state.file.globals.resize(ENGINE_GLOBAL_WORDS);
     state.file.entity_fields = ENGINE_FIELD_WORDS;
     DeclareEngineVariables();
     define();
@@ -435,7 +446,7 @@ void detail::DefineFunction(Symbol function, std::initializer_list<ProgramType> 
     Expect(compiler->file.functions[index].first_statement == 0, "two definitions of ",
            function.name);
 
-    ProgramFile::Function record{std::string(function.name), NextStatement(), FRAME_START};
+    ProgramFile::Function record{std::string(function.name), NextStatement()};
     const ScopedValue inside(compiler->frame_top, FRAME_START);
     compiler->frame_peak = FRAME_START;
     compiler->result = function.type;
@@ -446,7 +457,7 @@ void detail::DefineFunction(Symbol function, std::initializer_list<ProgramType> 
     }
     body();
     Emit(DONE);
-    record.locals = compiler->frame_peak - FRAME_START;
+    PlaceFrame(record);
     compiler->file.functions[index] = std::move(record);
 }
 
