@@ -157,7 +157,11 @@ public:
     Local(const Local& initial) : Place<Type>(detail::NewLocal(initial)) {}
     Local(std::in_place_t, const detail::Value& parameter) : Place<Type>(parameter) {}
 
-    using Place<Type>::operator=;
+    template <std::convertible_to<Typed<Type>> Source>
+    void operator=(const Source& value) const
+    {
+        detail::Assign(*this, Typed<Type>(value));
+    }
     // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
     void operator=(const Local& value) const { detail::Assign(*this, value); }
 };
