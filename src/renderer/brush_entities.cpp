@@ -79,8 +79,7 @@ std::optional<Halves> SplitOutline(BrushEdge* outline, const ClipPlane& plane)
         }
         if (!clip_vertices.HasRoom(1) || !clip_edges.HasRoom(2))
             return std::nullopt;
-        const Vec3& cut =
-            clip_vertices.Add(*edge.start + (*edge.end - *edge.start) * (d0 / (d0 - d1)));
+        const Vec3& cut = clip_vertices.Add(CrossingPoint(*edge.start, d0, *edge.end, d1));
         Push(halves[start_half], clip_edges.Add({edge.start, &cut}));
         Push(halves[end_half], clip_edges.Add({&cut, edge.end}));
         entries[end_half] = &cut;

@@ -160,7 +160,7 @@ private:
                 return on_border ? CACHE_CLIPPED : InvisibleThisFrame();
             }
 
-            const Vec3 cut = start + (end - start) * (d0 / (d0 - d1));
+            const Vec3 cut = CrossingPoint(start, d0, end, d1);
             (leaving ? end : start) = cut;
             clipped = true;
             if (side <= FRUSTUM_RIGHT) {

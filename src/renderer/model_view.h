@@ -42,6 +42,13 @@ inline float PlaneDistance(const MapPlane& plane, Vec3 point)
     return Dot(point, plane.normal) - plane.dist;
 }
 
+// Where an edge crosses a plane, given the distances of its ends. The faces on both sides of the
+// edge walk it in opposite directions, and must get the same bits or a crack opens between them.
+inline Vec3 CrossingPoint(Vec3 p0, float d0, Vec3 p1, float d1)
+{
+    return d0 > d1 ? p0 + (p1 - p0) * (d0 / (d0 - d1)) : p1 + (p0 - p1) * (d1 / (d1 - d0));
+}
+
 // `distance` is the eye's, from the face's plane.
 inline bool FacesTheEye(const MapSurface& face, float distance)
 {
