@@ -21,7 +21,9 @@ struct Gradient {
     {
         const Rgb color = dark * ((1 - t) * (1 - 2 * t)) + middle * (4 * t * (1 - t)) +
                           bright * (t * (2 * t - 1));
-        return {std::round(color.x), std::round(color.y), std::round(color.z)};
+        // The curve can dip below its darkest point.
+        const auto level = [](float value) { return std::clamp(std::round(value), 0.0f, 255.0f); };
+        return {level(color.x), level(color.y), level(color.z)};
     }
 };
 
