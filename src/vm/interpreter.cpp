@@ -34,14 +34,20 @@ struct Frame {
     ProgsFunction* function = nullptr;
 };
 
-// What nested runs share.
-struct Machine {
+// How far execution has come.
+struct Position {
     Frame current;
     size_t call_depth = 0;
-    uint32_t locals_used = 0;
+    size_t locals_used = 0;
+};
+
+// What nested runs share.
+struct Machine {
+    Position position;
     int nested_runs = 0;
     int64_t nested_statements = 0; // since the outermost run began
     std::vector<Frame> call_stack;
+    size_t call_room = 0; // its size, without the subtraction
     std::array<Word, LOCALS_STACK_WORDS> locals_stack{};
 } vm;
 
@@ -57,18 +63,14 @@ public:
     ~RunScope()
     {
         vm.nested_runs--;
-        vm.current = current_;
-        vm.call_depth = call_depth_;
-        vm.locals_used = locals_used_;
+        vm.position = start_;
     }
 
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 
 private:
-    Frame current_ = vm.current;
-    size_t call_depth_ = vm.call_depth;
-    uint32_t locals_used_ = vm.locals_used;
+    Position start_ = vm.position;
 };
 
 // One text for all frames, because each print may redraw the screen and the stack may be very deep.
@@ -78,8 +80,9 @@ void PR_StackTrace()
         return function ? COM_FormatTemp("%12s : %s\n", function->file, function->name)
                         : "<NO FUNCTION>\n";
     };
-    std::string text = vm.call_depth == 0 ? "<NO STACK>\n" : line(vm.current.function);
-    for (size_t depth = vm.call_depth; depth-- > 0;)
+    const Position& at = vm.position;
+    std::string text = at.call_depth == 0 ? "<NO STACK>\n" : line(at.current.function);
+    for (size_t depth = at.call_depth; depth-- > 0;)
         text += line(vm.call_stack[depth].function);
     Con_Printf("%s", text.c_str());
 }
@@ -101,7 +104,7 @@ template <typename Action>
 
 // Word by word, and kept from becoming a library call or wide moves: the counts are tiny, and a
 // wide load of words that were just stored singly stalls the processor.
-[[gnu::always_inline]] inline void CopyWords(Word* to, const Word* from, uint32_t count)
+[[gnu::always_inline]] inline void CopyWords(Word* to, const Word* from, size_t count)
 {
     ForEachWord(count, [&](size_t i) { to[i] = static_cast<const volatile Word*>(from)[i]; });
 }
@@ -151,7 +154,7 @@ private:
     INLINE void Publish()
     {
         SettleProfile();
-        vm.current = {statement, function};
+        vm.position = {{statement, function}, call_depth, locals_used};
     }
 
     INLINE void Check(bool sound, const char* complaint)
@@ -191,13 +194,6 @@ private:
         return EdictNum{static_cast<int>(number)}.Words() + offset;
     }
 
-    INLINE Word Address(Word reference, Word offset)
-    {
-        Field(Entity(reference), offset, 1);
-        Check(reference != 0 || !vm_world_locked, "assignment to world entity");
-        return reference + offset * sizeof(Word);
-    }
-
     INLINE void SetState(float frame, FunctionRef think)
     {
         const EdictNum self = Entity(progs_globals->self.offset);
@@ -217,19 +213,20 @@ private:
     // Returns the callee's first statement.
     INLINE const ProgsStatement* PR_EnterFunction(ProgsFunction& callee)
     {
-        if (vm.call_depth == vm.call_stack.size()) [[unlikely]]
-            vm.call_stack.resize(vm.call_depth + CALL_STACK_STEP);
-        vm.call_stack[vm.call_depth++] = {statement, function};
+        const size_t locals = callee.locals;
+        const size_t parm_words = callee.parm_words;
+        Word* const variables = globals + callee.parm_start;
 
-        const uint32_t used = vm.locals_used;
-        if (used + callee.locals > LOCALS_STACK_WORDS) [[unlikely]] {
-            vm.current = {statement, function};
+        if (call_depth == vm.call_room) [[unlikely]]
+            vm.call_stack.resize(vm.call_room += CALL_STACK_STEP);
+        vm.call_stack[call_depth++] = {statement, function};
+        if (locals_used + locals > LOCALS_STACK_WORDS) [[unlikely]] {
+            vm.position = {{statement, function}, call_depth, locals_used};
             PR_RunError("PR_ExecuteProgram: locals stack overflow\n");
         }
-        Word* const variables = globals + callee.parm_start;
-        vm.locals_used = used + callee.locals;
-        CopyWords(vm.locals_stack.data() + used, variables, callee.locals);
-        ForEachWord(callee.parm_words, [&](size_t i) { variables[i] = globals[callee.parm_sources[i]]; });
+        CopyWords(vm.locals_stack.data() + locals_used, variables, locals);
+        locals_used += locals;
+        ForEachWord(parm_words, [&](size_t i) { variables[i] = globals[callee.parm_sources[i]]; });
 
         function = &callee;
         return progs.statements.data() + callee.first_statement;
@@ -238,10 +235,10 @@ private:
     // Returns the statement that made the call.
     INLINE const ProgsStatement* LeaveFunction()
     {
-        vm.locals_used -= function->locals;
-        CopyWords(globals + function->parm_start, vm.locals_stack.data() + vm.locals_used,
+        locals_used -= function->locals;
+        CopyWords(globals + function->parm_start, vm.locals_stack.data() + locals_used,
                   function->locals);
-        const Frame& caller = vm.call_stack[--vm.call_depth];
+        const Frame& caller = vm.call_stack[--call_depth];
         function = caller.function;
         return caller.statement;
     }
@@ -251,44 +248,46 @@ private:
     Word* const globals = progs.globals.data();
     const size_t function_count = progs.functions.all.size();
     const int edict_shift = std::countr_zero(edict_size);
-    const ProgsStatement* statement = vm.current.statement;
-    ProgsFunction* function = vm.current.function;
-    int budget = RUNAWAY_LIMIT;  // statements that may still complete
-    int settled = RUNAWAY_LIMIT; // the budget as far as the profile has counted
+    const ProgsStatement* statement = vm.position.current.statement;
+    ProgsFunction* function = vm.position.current.function;
+    size_t call_depth = vm.position.call_depth;
+    size_t locals_used = vm.position.locals_used;
+    int64_t budget = RUNAWAY_LIMIT;  // statements that may still complete
+    int64_t settled = RUNAWAY_LIMIT; // the budget as far as the profile has counted
 };
 
-// Threaded dispatch: each opcode ends in a jump of its own, which the processor predicts apart.
-// Tracing swaps the table of jumps for one that always leads through the printer.
+// Threaded dispatch: each handler ends in a jump of its own, which the processor predicts apart.
+// Taken jumps are what a statement costs, so a handler that nearly always has the same successor
+// runs that one in line. Tracing swaps the table for one that always leads through the printer.
 void Run::Execute(ProgsFunction& entry)
 {
-#define HANDLER(identifier, ...) &&identifier,
+#define HANDLER(identifier, handler, ...) &&handler,
 #define TRACER(...) &&Trace,
     static const void* const HANDLERS[] = {FOR_EACH_OPCODE(HANDLER) && Bad, &&PastEnd};
     static const void* const TRACERS[] = {FOR_EACH_OPCODE(TRACER) && Trace, &&PastEnd};
 
+    // clang-format off
 #define A (run.statement->a)
 #define B (run.statement->b)
 #define C (run.statement->c)
-#define DISPATCH(jumps) goto*(jumps)[static_cast<int>(run.statement->op)]
-#define CONTINUE_AT(next)                                                                          \
-    if (--run.budget == 0) [[unlikely]]                                                            \
-        goto Runaway;                                                                              \
-    run.statement = (next);                                                                        \
-    DISPATCH(table)
-#define NEXT CONTINUE_AT(run.statement + 1)
-#define RESULT(value)                                                                              \
-    run.Set(C, value);                                                                             \
-    NEXT
+#define HANDLER_IN(jumps) (jumps)[static_cast<int>(run.statement->op)]
+#define ADVANCE_TO(next)  if (--run.budget == 0) [[unlikely]] goto Runaway; run.statement = (next)
+#define CONTINUE_AT(next) { ADVANCE_TO(next); goto *HANDLER_IN(table); }
+#define NEXT              CONTINUE_AT(run.statement + 1)
+#define EXPECT(handler, next) \
+    ADVANCE_TO(next); if (HANDLER_IN(table) != &&handler) [[unlikely]] goto *HANDLER_IN(table)
+#define BRANCH_IF(taken)  if (taken) CONTINUE_AT(run.statement + B) NEXT
+#define RESULT(value)     run.Set(C, value); NEXT
+#define CONDITION(value)  run.Set(C, value); EXPECT(IfNot, run.statement + 1); BRANCH_IF(words[A] == 0)
 
     Run run;
     Word* const words = run.globals;
     const void* const* table = HANDLERS;
-    const size_t exit_depth = vm.call_depth;
+    const size_t exit_depth = run.call_depth;
     const ProgsStatement* target = run.PR_EnterFunction(entry);
     run.statement = target;
-    DISPATCH(table);
+    goto *HANDLER_IN(table);
 
-    // clang-format off
 MulF:   RESULT(run.Float(A) * run.Float(B));
 MulV:   RESULT(Dot(run.Vector(A), run.Vector(B)));
 MulFV:  RESULT(run.Vector(B) * run.Float(A));
@@ -300,42 +299,50 @@ SubF:   RESULT(run.Float(A) - run.Float(B));
 SubV:   RESULT(run.Vector(A) - run.Vector(B));
 BitAnd: RESULT(ToInt(run.Float(A)) & ToInt(run.Float(B)));
 BitOr:  RESULT(ToInt(run.Float(A)) | ToInt(run.Float(B)));
-And:    RESULT(run.Float(A) != 0 && run.Float(B) != 0);
-Or:     RESULT(run.Float(A) != 0 || run.Float(B) != 0);
 
-Le:     RESULT(run.Float(A) <= run.Float(B));
-Ge:     RESULT(run.Float(A) >= run.Float(B));
-Lt:     RESULT(run.Float(A) < run.Float(B));
-Gt:     RESULT(run.Float(A) > run.Float(B));
-EqF:    RESULT(run.Float(A) == run.Float(B));
-NeF:    RESULT(run.Float(A) != run.Float(B));
-NotF:   RESULT(run.Float(A) == 0);
-EqV:    RESULT(run.Vector(A) == run.Vector(B));
-NeV:    RESULT(run.Vector(A) != run.Vector(B));
-NotV:   RESULT(run.Vector(A) == Vec3{});
-EqS:    RESULT(std::strcmp(run.Text(A), run.Text(B)) == 0);
-NeS:    RESULT(std::clamp(std::strcmp(run.Text(A), run.Text(B)), -1, 1));
-NotS:   RESULT(words[A] == 0 || *run.Text(A) == '\0');
-EqE: EqFnc:     RESULT(words[A] == words[B]);
-NeE: NeFnc:     RESULT(words[A] != words[B]);
-NotEnt: NotFnc: RESULT(words[A] == 0);
+And:    CONDITION(run.Float(A) != 0 && run.Float(B) != 0);
+Or:     CONDITION(run.Float(A) != 0 || run.Float(B) != 0);
+Le:     CONDITION(run.Float(A) <= run.Float(B));
+Ge:     CONDITION(run.Float(A) >= run.Float(B));
+Lt:     CONDITION(run.Float(A) < run.Float(B));
+Gt:     CONDITION(run.Float(A) > run.Float(B));
+EqF:    CONDITION(run.Float(A) == run.Float(B));
+NeF:    CONDITION(run.Float(A) != run.Float(B));
+NotF:   CONDITION(run.Float(A) == 0);
+EqV:    CONDITION(run.Vector(A) == run.Vector(B));
+NeV:    CONDITION(run.Vector(A) != run.Vector(B));
+NotV:   CONDITION(run.Vector(A) == Vec3{});
+EqS:    CONDITION(std::strcmp(run.Text(A), run.Text(B)) == 0);
+NeS:    CONDITION(std::clamp(std::strcmp(run.Text(A), run.Text(B)), -1, 1));
+NotS:   CONDITION(words[A] == 0 || *run.Text(A) == '\0');
+EqBits: CONDITION(words[A] == words[B]);
+NeBits: CONDITION(words[A] != words[B]);
+IsNull: CONDITION(words[A] == 0);
 
-StoreF: StoreS: StoreEnt: StoreFld: StoreFnc:
+Store:
     words[B] = words[A];
     NEXT;
 StoreV:
     CopyWords(words + B, words + A, 3);
     NEXT;
-LoadF: LoadS: LoadEnt: LoadFld: LoadFnc:
+Load:
     words[C] = *run.Field(run.Entity(words[A]), words[B], 1);
     NEXT;
 LoadV:
     CopyWords(words + C, run.Field(run.Entity(words[A]), words[B], 3), 3);
     NEXT;
-Address:
-    words[C] = run.Address(words[A], words[B]);
+Address: {
+    const int pointer = C;
+    Word* const field = run.Field(run.Entity(words[A]), words[B], 1);
+    run.Check(words[A] != 0 || !vm_world_locked, "assignment to world entity");
+    words[pointer] = words[A] + words[B] * sizeof(Word);
+    EXPECT(StoreP, run.statement + 1);
+    if (B != pointer) [[unlikely]]
+        goto StoreP;
+    *field = words[A];
     NEXT;
-StorePF: StorePS: StorePEnt: StorePFld: StorePFnc:
+}
+StoreP:
     *run.Pointee(words[B], 1) = words[A];
     NEXT;
 StorePV:
@@ -346,21 +353,15 @@ State:
     NEXT;
 
 If:
-    if (words[A] != 0) {
-        CONTINUE_AT(run.statement + B);
-    }
-    NEXT;
+    BRANCH_IF(words[A] != 0);
 IfNot:
-    if (words[A] == 0) {
-        CONTINUE_AT(run.statement + B);
-    }
-    NEXT;
+    BRANCH_IF(words[A] == 0);
 Goto:
     CONTINUE_AT(run.statement + A);
 
-Call0: Call1: Call2: Call3: Call4: Call5: Call6: Call7: Call8: {
+Call: {
     ProgsFunction& callee = run.Callee(words[A]);
-    if (callee.first_statement >= 0) {
+    if (callee.first_statement >= 0) [[likely]] {
         run.SettleProfile();
         target = run.PR_EnterFunction(callee);
         CONTINUE_AT(target);
@@ -371,20 +372,26 @@ Call0: Call1: Call2: Call3: Call4: Call5: Call6: Call7: Call8: {
     table = vm_tracing ? TRACERS : HANDLERS;
     NEXT;
 }
-Done: Return:
-    CopyWords(words + RETURN_WORD, words + A, 3);
+Return: {
+    const Word result = words[A];
+    words[RETURN_WORD] = result;
+    CopyWords(words + RETURN_WORD + 1, words + A + 1, 2);
     run.SettleProfile();
     target = run.LeaveFunction();
-    if (vm.call_depth == exit_depth) {
+    if (run.call_depth == exit_depth) [[unlikely]] {
         vm.nested_statements += RUNAWAY_LIMIT - run.settled;
         return;
     }
-    CONTINUE_AT(target + 1);
-    // clang-format on
+    EXPECT(Store, target + 1);
+    if (words[A] != result) [[unlikely]]
+        goto Store;
+    words[B] = result; // from the register, which saves waiting for the store above
+    NEXT;
+}
 
 Trace:
     PR_PrintStatement(*run.statement);
-    DISPATCH(HANDLERS);
+    goto *HANDLER_IN(HANDLERS);
 Bad:
     run.Publish();
     PR_RunError("Bad opcode %i", progs.bad_opcodes.at(run.statement - progs.statements.data()));
@@ -395,6 +402,7 @@ Runaway:
     run.budget++; // the statement that has just completed is the one to report
     run.Publish();
     PR_RunError("runaway loop error");
+    // clang-format on
 }
 
 } // namespace
@@ -422,8 +430,8 @@ void PR_ExecuteProgram(FunctionRef function)
 void PR_RunError(const char* format, ...)
 {
     FORMAT_ARGUMENTS(message, format);
-    if (vm.current.statement)
-        PR_PrintStatement(*vm.current.statement);
+    if (vm.position.current.statement)
+        PR_PrintStatement(*vm.position.current.statement);
     PR_StackTrace();
     Con_Printf("%s\n", message.c_str());
     Host_Error("Program error");
@@ -431,5 +439,5 @@ void PR_RunError(const char* format, ...)
 
 const char* PR_CurrentFunctionName()
 {
-    return vm.current.function->name;
+    return vm.position.current.function->name;
 }
