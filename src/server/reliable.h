@@ -1,0 +1,47 @@
+// Reliable data on its way to a client, and who pays when there is too much of it.
+//
+// What is meant for one client is written straight into its `message`. Under the normal protocol
+// that is bounded, and a client whose message overflows is dropped. What it cannot help receiving,
+// such as chat and news of other players, is relayed instead: that never overflows, but is set
+// aside in further messages. The client who causes such traffic is metered, and dropped if it
+// floods.
+#pragma once
+
+#include "server/server.h"
+
+// A string that could never fit counts as an overflow, like any other that does not.
+void SV_WriteText(MessageBuffer& message, std::string_view text);
+
+// Queues whole commands.
+void SV_Relay(ClientSlot& client, ByteSpan commands);
+void SV_RelayToAll(ByteSpan commands);
+void SV_RelayPrint(ClientSlot& client, std::string_view text);
+
+// Relays sv.reliable_datagram and empties it.
+void SV_FlushReliableDatagram();
+
+// In bytes.
+size_t SV_PendingReliable(const ClientSlot& client);
+
+bool SV_HasOverflowed(const ClientSlot& client);
+void SV_DiscardReliable(ClientSlot& client);
+
+// Sends the oldest waiting message, once NET_CanSendMessage has allowed it. False if that fails.
+bool SV_SendReliable(ClientSlot& client);
+
+// Measures how much data one command of a client queues for the others.
+class FloodMeter {
+public:
+    explicit FloodMeter(ClientSlot& sender);
+
+    // Returns false when the sender has now had more than its share.
+    [[nodiscard]] bool Charge() const;
+
+private:
+    ClientSlot& sender_;
+    std::array<size_t, MAX_SCOREBOARD> pending_{};
+    size_t shared_ = sv.reliable_datagram.data.size();
+};
+
+// Once a frame.
+void SV_DrainFloodLevel(ClientSlot& client);
