@@ -67,7 +67,8 @@ void CloseConnection()
     SendUnreliableCode(clc_disconnect);
     NET_Close(std::exchange(cls.netcon, nullptr));
     cls.state = ConnectionState::Disconnected;
-    SV_Shutdown();
+    if (sv.active)
+        SV_Shutdown();
 }
 
 // The answer may get lost, so every offer gets one. The switch itself is the server's to make.
@@ -177,7 +178,8 @@ void CL_Disconnect()
 void CL_Disconnect_f()
 {
     CL_Disconnect();
-    SV_Shutdown();
+    if (sv.active)
+        SV_Shutdown();
 }
 
 void CL_SignonReply()

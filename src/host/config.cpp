@@ -4,6 +4,7 @@
 #include "core/command.h"
 #include "core/console.h"
 #include "core/filesystem.h"
+#include "ui/keys.h"
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@ void Host_WriteConfiguration()
     const std::string path = com_gamedir + "/config.cfg";
 
     std::string script;
+    Key_WriteBindings(script);
     if (const auto old_script = COM_ReadWholeFile(path))
         KeepUnregisteredVariables(AsText(*old_script), script);
     Cvar_WriteVariables(script);

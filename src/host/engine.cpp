@@ -10,6 +10,7 @@
 #include "host/recovery.h"
 #include "renderer/render.h"
 #include "system/system.h"
+#include "ui/screen.h"
 
 #include <cstdio>
 #include <thread>
@@ -59,6 +60,7 @@ void RunPass(PassClock& clock)
 
     const double start = Sys_Seconds();
     if (Host_Frame(sys_frametime)) {
+        SCR_UpdateScreen();
         Host_FrameEnd();
     }
     if (serverprofile.value != 0 && !Host_HasEnded())

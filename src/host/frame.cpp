@@ -1,15 +1,25 @@
 // The host frame, and the step that follows its screen update.
 #include "host/frame.h"
 
+#include "client/client.h"
+#include "client/lights.h"
 #include "core/clock.h"
 #include "core/command.h"
 #include "core/console.h"
 #include "core/math.h"
 #include "core/random.h"
+#include "host/devices.h"
 #include "host/host.h"
 #include "host/recovery.h"
 #include "net/net.h"
+#include "renderer/particles.h"
+#include "renderer/view.h"
+#include "server/rules.h"
+#include "server/server.h"
+#include "sound/music.h"
+#include "sound/sound.h"
 #include "system/system.h"
+#include "ui/keys.h"
 
 #include <algorithm>
 
@@ -36,7 +46,7 @@ bool AdvanceClocks(float time)
 {
     realtime += time;
     const double elapsed = realtime - last_frame_time;
-    if (elapsed < FRAME_INTERVAL)
+    if (elapsed < FRAME_INTERVAL && !cls.timedemo)
         return false;
 
     last_frame_time = realtime;
@@ -51,7 +61,16 @@ void RunFrame()
     host_scripts_finished |= Cbuf_IsEmpty();
     NET_Poll();
 
+    // A local server gets this frame's move before it runs. It may end at either step.
+    if (sv.active)
+        CL_WriteToServer(IN_Move);
+    if (sv.active)
+        SV_Frame(key_dest == KeyDest::Game);
+    if (!sv.active)
+        CL_WriteToServer(IN_Move);
+
     host_time += host_frametime;
+    CL_ReadFromServer();
 
     if (host_speeds.value != 0)
         stamps.simulated = Sys_Seconds();
@@ -72,6 +91,15 @@ void RunFrameEnd()
 {
     if (host_speeds.value != 0)
         stamps.drawn = Sys_Seconds();
+
+    R_UpdateParticles(sv_gravity.value);
+    if (cls.signon == SIGNONS) {
+        S_Update(r_vieworigin, r_viewright);
+        CL_DecayLights();
+    } else {
+        S_Update({}, {});
+    }
+    CDAudio_Update();
 
     if (host_speeds.value != 0)
         ReportSpeeds();

@@ -1,18 +1,38 @@
 // Start-up and shutdown. The order of the steps decides the order of the lines in config.cfg.
 #include "host/host.h"
 
+#include "client/client.h"
+#include "client/hooks.h"
+#include "client/view.h"
 #include "core/arguments.h"
 #include "core/clock.h"
 #include "core/command.h"
 #include "core/console.h"
 #include "core/filesystem.h"
+#include "core/hooks.h"
+#include "core/scoped.h"
 #include "core/version.h"
 #include "host/config.h"
+#include "host/devices.h"
 #include "host/frame.h"
 #include "host/recovery.h"
 #include "models/model.h"
+#include "models/palette.h"
 #include "models/wad.h"
+#include "net/hooks.h"
 #include "net/vcr.h"
+#include "renderer/render.h"
+#include "renderer/video.h"
+#include "server/server.h"
+#include "sound/music.h"
+#include "sound/sound.h"
+#include "ui/console_view.h"
+#include "ui/disc.h"
+#include "ui/draw.h"
+#include "ui/keys.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
+#include "ui/status_bar.h"
 
 #include <cstdio>
 #include <utility>
@@ -26,16 +46,51 @@ Cvar sys_ticrate{"sys_ticrate", "0.05"};
 
 bool shutting_down = false;
 
+void ConnectHooks()
+{
+    core_hooks.printed = SCR_ShowPrinted;
+    core_hooks.chat_printed = [] { S_LocalSound("misc/talk.wav"); };
+    core_hooks.load_began = Draw_BeginDisc;
+    core_hooks.load_ended = Draw_EndDisc;
+    net_hooks.redraw = SCR_UpdateScreen;
+    net_hooks.return_to_menu = Menu_ConnectFailed;
+    client_hooks.clear_memory = Host_ClearMemory;
+    client_hooks.center_print = SCR_CenterPrint;
+}
+
 void InitCommon()
 {
     Cmd_Init();
+    Cmd_AddCommand("cmd", Cmd_ForwardToServer);
+    V_Init();
     Host_InitVCR();
     COM_InitFilesystem();
     Cvar_RegisterVariables(host_framerate, host_speeds, sys_ticrate, serverprofile, developer);
     host_time = 1;
     W_LoadWadFile();
+    Key_Init();
     Con_Init(!COM_CheckParm("-dedicated"));
+    Con_InitView();
+    Menu_Init();
     Con_Printf("%s", BUILD_STAMP);
+}
+
+// What a dedicated server does without.
+void InitClientSide()
+{
+    Mod_LoadPalette();
+    VID_Init();
+    Draw_Init();
+    SCR_Init();
+    R_Init();
+    {
+        const ScopedValue blocked(scr_update_blocked, true);
+        S_Startup();
+    }
+    CDAudio_Init();
+    Sbar_Init();
+    CL_Init();
+    IN_Init();
 }
 
 } // namespace
@@ -43,7 +98,10 @@ void InitCommon()
 void Host_Init()
 {
     try {
+        ConnectHooks();
         InitCommon();
+        if (cls.state != ConnectionState::Dedicated)
+            InitClientSide();
         Cbuf_InsertText("exec vorak.rc\n");
         host_initialized = true;
         Sys_Printf("========Vorak Initialized=========\n");
@@ -54,12 +112,18 @@ void Host_Init()
 
 void Host_ClearMemory()
 {
+    const std::lock_guard lock(vid_buffermutex);
     Con_DPrintf("Clearing memory\n");
+    R_ClearMemory();
     Mod_ReleaseAll();
+    cls.signon = 0;
+    SV_ClearServerState();
+    CL_ResetClientState();
 }
 
 void Host_Quit()
 {
+    CL_Disconnect_f();
     Host_Shutdown();
     host_quit = true;
     throw HostQuit();
@@ -72,8 +136,12 @@ void Host_Shutdown()
         return;
     }
 
+    scr_update_blocked = true;
+
     // A run that failed before it had read the player's settings must not write over them.
     if (host_initialized && (host_scripts_finished || sys_error_text.empty()))
         Host_WriteConfiguration();
+    CDAudio_Stop();
     NET_Shutdown();
+    S_Shutdown();
 }

@@ -2,6 +2,7 @@
 #include "host/input_queue.h"
 
 #include "core/command.h"
+#include "ui/keys.h"
 
 #include <mutex>
 #include <vector>
@@ -31,7 +32,7 @@ void Push(InputEvent event)
 void Handle(const InputEvent& event)
 {
     switch (event.kind) {
-    case InputEvent::Kind::Key: break;
+    case InputEvent::Kind::Key: Key_Event(event.key, event.down); break;
     case InputEvent::Kind::Command: Cmd_ExecuteString(event.line, CommandSource::Console); break;
     case InputEvent::Kind::TypedLine: Cbuf_AddText(event.line + '\n'); break;
     }

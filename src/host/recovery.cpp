@@ -1,9 +1,13 @@
 // Reports an error, and drops the game or ends the run for it.
 #include "host/recovery.h"
 
+#include "client/client.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "host/host.h"
+#include "scene/screen_state.h"
+#include "server/server.h"
+#include "ui/demo_loop.h"
 
 #include <cstdio>
 
@@ -17,11 +21,24 @@ void EndRun(const std::string& message)
     Host_Shutdown();
 }
 
+// A dedicated server has nothing to fall back on.
+void EndIfDedicated(const char* origin, const std::string& message)
+{
+    if (cls.state != ConnectionState::Dedicated)
+        return;
+    if (sv.active)
+        SV_Shutdown();
+    Sys_Error("%s: %s\n", origin, message.c_str());
+}
+
 void AbortGame(const std::string& message)
 {
     try {
-        con_times.fill(0);
+        SCR_EndLoadingPlaque();
         Con_Printf("Host_Error: %s\n", message.c_str());
+        EndIfDedicated("Host_Error", message);
+        CL_Disconnect_f();
+        cls.demonum = -1;
     } catch (const HostError&) {
         Sys_Error("Host_Error: recursively entered");
     }
@@ -30,6 +47,11 @@ void AbortGame(const std::string& message)
 void FinishGame(const std::string& message)
 {
     Con_DPrintf("Host_EndGame: %s\n", message.c_str());
+    EndIfDedicated("Host_EndGame", message);
+    if (sv.active)
+        CL_Disconnect_f();
+    if (!CL_NextDemo())
+        CL_Disconnect();
 }
 
 void Dispatch(IfUnexpected policy)

@@ -2,6 +2,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
+#include "core/version.h"
 #include "net/net.h"
 #include "server/calls.h"
 #include "server/level.h"

@@ -16,7 +16,6 @@
 struct Model;
 struct VSocket;
 
-constexpr float ENGINE_VERSION = 1.09F;
 constexpr int NUM_PING_TIMES = 16;
 
 enum class LevelState {
