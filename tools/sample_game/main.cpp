@@ -24,6 +24,10 @@ formats::Pack BuildPack()
     sample::AddMenuArt(pack);
     sample::AddConsoleArt(pack);
     sample::AddControls(pack);
+    sample::AddFigures(pack);
+    sample::AddWeapons(pack);
+    sample::AddProps(pack);
+    sample::AddSounds(pack);
     return pack;
 }
 
@@ -38,6 +42,7 @@ int main(int argc, char** argv)
     try {
         const std::filesystem::path folder = argv[1];
         Write(folder / "pak0.pak", WritePack(BuildPack()));
+        Write(folder / "music" / "track02.ogg", sample::MusicTrack());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;
