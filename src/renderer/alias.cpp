@@ -309,8 +309,9 @@ void R_AliasDrawModel(const Entity& entity, AliasVisibility visibility, const Al
     const int darkness =
         (MAX_LEVEL - std::clamp(light.ambient, MIN_LIGHT, MAX_LEVEL)) * SHADE_SCALE;
     const int shade = std::clamp(light.shade, 0, MAX_LEVEL) * SHADE_SCALE;
-    DrawModel<GreyShader>(entity, visibility, {entity.colormap},
-                          {{std::max(darkness, MIN_LIGHT)}, {-shade}, light.direction}, "R_Alias");
+    DrawModel<GreyAliasShader>(entity, visibility, {entity.colormap},
+                               {{std::max(darkness, MIN_LIGHT)}, {-shade}, light.direction},
+                               "R_Alias");
 }
 
 void R_AliasColoredDrawModel(const Entity& entity, AliasVisibility visibility,
@@ -318,11 +319,11 @@ void R_AliasColoredDrawModel(const Entity& entity, AliasVisibility visibility,
 {
     constexpr int AMBIENT_SCALE = 256; // a level of 128 leaves the colours as they are
 
-    ModelLight<ColorShader> scaled{.direction = light.direction};
+    ModelLight<ColoredAliasShader> scaled{.direction = light.direction};
     for (int i = 0; i < 3; i++) {
         scaled.ambient[i] =
             std::max(std::clamp(light.ambient[i], 0, MAX_LEVEL) * AMBIENT_SCALE, MIN_LIGHT);
         scaled.shade[i] = std::clamp(light.shade[i], 0, MAX_LEVEL) * SHADE_SCALE;
     }
-    DrawModel(entity, visibility, ColorShader(), scaled, "R_AliasColored");
+    DrawModel(entity, visibility, ColoredAliasShader(), scaled, "R_AliasColored");
 }

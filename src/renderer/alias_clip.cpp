@@ -127,9 +127,9 @@ void R_AliasClipAndDrawTriangle(const AliasRasterizer<Shader>& raster,
     }
 }
 
-template void R_AliasClipAndDrawTriangle(const AliasRasterizer<GreyShader>&,
-                                         const std::array<AliasVertex<GreyShader>, 3>&,
+template void R_AliasClipAndDrawTriangle(const AliasRasterizer<GreyAliasShader>&,
+                                         const std::array<AliasVertex<GreyAliasShader>, 3>&,
                                          const std::array<Vec3, 3>&, float);
-template void R_AliasClipAndDrawTriangle(const AliasRasterizer<ColorShader>&,
-                                         const std::array<AliasVertex<ColorShader>, 3>&,
+template void R_AliasClipAndDrawTriangle(const AliasRasterizer<ColoredAliasShader>&,
+                                         const std::array<AliasVertex<ColoredAliasShader>, 3>&,
                                          const std::array<Vec3, 3>&, float);

@@ -271,7 +271,8 @@ void AliasRasterizer<Shader>::SubdivideTriangle(const Vertex& a, Vertex b, Verte
 {
     if (SignedArea(a, b, c) >= 0)
         return;
-    if constexpr (std::is_same_v<Shader, GreyShader>) // one row of the colour map serves for all
+    if constexpr (std::is_same_v<Shader,
+                                 GreyAliasShader>) // one row of the colour map serves for all
         b.values[ALIAS_LIGHT] = c.values[ALIAS_LIGHT] = a.values[ALIAS_LIGHT];
     D_SubdivideTriangle<Shader, Vertex>(*this, &a, &b, &c);
 }
@@ -284,5 +285,5 @@ void AliasRasterizer<Shader>::PlotPoint(const Vertex& point) const
                         *D_DepthAt(point.u, point.v));
 }
 
-template struct AliasRasterizer<GreyShader>;
-template struct AliasRasterizer<ColorShader>;
+template struct AliasRasterizer<GreyAliasShader>;
+template struct AliasRasterizer<ColoredAliasShader>;

@@ -12,7 +12,7 @@ constexpr int ALIAS_DEPTH_BITS = 16; // that a vertex's zi has beyond a depth en
 // The two ways to light a texel. Everything that draws a model is a template over one of them.
 
 // Light is darkness, and its second byte picks a row of the colour map.
-struct GreyShader {
+struct GreyAliasShader {
     static constexpr int CHANNELS = 1;
     using Light = std::array<int, CHANNELS>;
     static constexpr int MAX_LIGHT = COLORMAP_ROWS * PALETTE_COLORS - 1;
@@ -26,7 +26,7 @@ struct GreyShader {
 };
 
 // Light is the brightness of red, green and blue, in which 1 << NORMAL_BITS changes nothing.
-struct ColorShader {
+struct ColoredAliasShader {
     static constexpr int CHANNELS = 3;
     using Light = std::array<int, CHANNELS>;
     static constexpr int NORMAL_BITS = 15;
