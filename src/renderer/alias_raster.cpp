@@ -10,6 +10,9 @@
 
 namespace {
 
+// Halving costs the square of a triangle's length, and a model can claim to be finer than it is.
+constexpr int MAX_SUBDIVIDED_LENGTH = 128;
+
 // Wide enough to step any 32-bit gradient across any view.
 template <typename Shader>
 using Values = std::array<int64_t, ProjectedVertex<Shader>::VALUES>;
@@ -198,9 +201,9 @@ struct LeftEdge {
 };
 
 template <typename Vertex>
-bool AreNeighbors(const Vertex& a, const Vertex& b)
+int PixelsApart(const Vertex& a, const Vertex& b)
 {
-    return std::abs(a.u - b.u) <= 1 && std::abs(a.v - b.v) <= 1;
+    return std::max(std::abs(a.u - b.u), std::abs(a.v - b.v));
 }
 
 template <typename Shader, typename Vertex>
@@ -208,10 +211,10 @@ void D_SubdivideTriangle(const AliasRasterizer<Shader>& raster, const Vertex* a,
                          const Vertex* c)
 {
     // Turn the triangle until the edge from a to b is one that needs splitting.
-    if (AreNeighbors(*a, *b)) {
-        if (!AreNeighbors(*b, *c))
+    if (PixelsApart(*a, *b) <= 1) {
+        if (PixelsApart(*b, *c) > 1)
             std::tie(a, b, c) = std::tuple(b, c, a);
-        else if (!AreNeighbors(*c, *a))
+        else if (PixelsApart(*c, *a) > 1)
             std::tie(a, b, c) = std::tuple(c, a, b);
         else
             return;
@@ -274,7 +277,10 @@ void AliasRasterizer<Shader>::SubdivideTriangle(const Vertex& a, Vertex b, Verte
     if constexpr (std::is_same_v<Shader,
                                  GreyAliasShader>) // one row of the colour map serves for all
         b.values[ALIAS_LIGHT] = c.values[ALIAS_LIGHT] = a.values[ALIAS_LIGHT];
-    D_SubdivideTriangle<Shader, Vertex>(*this, &a, &b, &c);
+    if (std::max({PixelsApart(a, b), PixelsApart(b, c), PixelsApart(c, a)}) > MAX_SUBDIVIDED_LENGTH)
+        ScanTriangle(a, b, c);
+    else
+        D_SubdivideTriangle<Shader, Vertex>(*this, &a, &b, &c);
 }
 
 template <typename Shader>

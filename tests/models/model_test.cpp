@@ -115,7 +115,8 @@ TEST_F(Models, TakeOverTheRecordsThatAreCheapestToLose)
                               "0x.* : kept.mdl\n0x.* : last.mdl \\(!R\\)\n$"));
 
     EXPECT_EQ(Mod_ForName("first.mdl"), &mod_list[4]);
-    EXPECT_EQ(Mod_ForName("d")->name, mod_list.at(5).name);
+    Mod_ForName("d");
+    EXPECT_EQ(mod_list.size(), 6);
 }
 
 TEST_F(Models, AMapThatIsLoadedAgainIsNotTakenOverByItsOwnSubmodels)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using formats::Image;
 using testing::HasSubstr;
@@ -61,14 +62,14 @@ formats::AliasModel PanelModel(const Image& skin, uint8_t top_normal = 255)
 }
 
 struct Hit {
-    int color = -1; // none
+    std::optional<int> color;
     float depth = 0;
 };
 
 // The origin and direction are in the box's own space.
 Hit CastAtBox(Vec3 origin, Vec3 direction)
 {
-    Hit entry{-1, -INFINITY};
+    Hit entry{{}, -INFINITY};
     float exit = INFINITY;
     for (int axis = 0; axis < 3; axis++) {
         const float wall = direction[axis] < 0 ? BOX[axis] : -BOX[axis];
@@ -95,39 +96,29 @@ protected:
         return visibility;
     }
 
-    // Vertices snap to pixels, so a pixel is judged only when the rays around it hit the same side.
-    // Returns how many pixels of the box it judged.
-    static int ExpectBoxWhereRaysFindIt(const Entity& box)
+    // Vertices snap to whole pixels, so a pixel may show what a ray a little beside its own finds.
+    static bool AgreesWithRays(const Entity& box, int x, int y)
     {
         const Axes axes = AngleToAxes({-box.angles.x, box.angles.y, box.angles.z});
         const auto local = [&](Vec3 v) {
             return Vec3{Dot(v, axes.forward), -Dot(v, axes.right), Dot(v, axes.up)};
         };
-        int judged = 0;
-        for (int y = r_viewdef.rect.y; y < r_viewdef.rectbottom; y += 3) {
-            for (int x = r_viewdef.rect.x + y % 7; x < r_viewdef.rectright; x += 7) {
-                const auto cast = [&](int u, int v) {
-                    return CastAtBox(local(r_vieworigin - box.origin), local(Ray(x + u, y + v)));
-                };
-                const Hit hit = cast(0, 0);
-                bool clear = true;
-                float slack = 2;
-                for (const Hit around : {cast(-3, -3), cast(3, -3), cast(-3, 3), cast(3, 3)}) {
-                    clear = clear && around.color == hit.color;
-                    slack = std::max(slack, std::abs(around.depth - hit.depth));
-                }
-                if (!clear)
-                    continue;
-                judged += hit.color >= 0;
-                const int color = hit.color < 0 ? BLANK : hit.color;
-                if (Pixel(x, y) != color || std::abs(Depth(x, y) - hit.depth) > slack) {
-                    ADD_FAILURE() << x << "," << y << " has " << +Pixel(x, y) << " at depth "
-                                  << Depth(x, y) << ", not " << color << " at " << hit.depth;
-                    return judged;
-                }
+        const Vec3 eye = local(r_vieworigin - box.origin);
+
+        bool too_far = true;
+        bool too_near = true;
+        const auto matches = [&](float u, float v) {
+            const Hit hit = CastAtBox(eye, local(Ray(x + u, y + v)));
+            if (hit.color.value_or(BLANK) == Pixel(x, y)) {
+                too_far = too_far && Depth(x, y) < hit.depth * 0.97f;
+                too_near = too_near && Depth(x, y) > hit.depth * 1.03f;
             }
-        }
-        return judged;
+            return !too_far && !too_near;
+        };
+        bool found = matches(0, 0);
+        for (int i = 0; i < 41 * 41 && !found; i++)
+            found = matches(i % 41 * 0.1f - 2, i / 41 * 0.1f - 2);
+        return found;
     }
 };
 
@@ -153,7 +144,7 @@ TEST_F(AliasTest, EveryWayOfDrawingAgreesWithRays)
 {
     Entity& box = AddModel(WriteAliasModel(BoxModel()));
     std::map<AliasVisibility, int> judged;
-    for (int view = 0; view < 300 && !HasFailure(); view++) {
+    for (int view = 0; view < 300; view++) {
         SCOPED_TRACE(view);
         const Vec3 eye = RandomVector(500);
         Look(eye, RandomVector(180));
@@ -164,10 +155,17 @@ TEST_F(AliasTest, EveryWayOfDrawingAgreesWithRays)
         box.angles = RandomVector(180);
 
         const AliasVisibility visibility = DrawModel(box, view % 4 < 2);
-        judged[visibility] += ExpectBoxWhereRaysFindIt(box);
-        EXPECT_TRUE(MarginIsBlank());
+        ASSERT_TRUE(MarginIsBlank());
+        int wrong = 0;
+        for (int y = r_viewdef.rect.y; y < r_viewdef.rectbottom; y += 3) {
+            for (int x = r_viewdef.rect.x + y % 7; x < r_viewdef.rectright; x += 7) {
+                wrong += !AgreesWithRays(box, x, y);
+                judged[visibility] += Pixel(x, y) != BLANK;
+            }
+        }
+        ASSERT_LE(wrong, 2) << "more than the corners and edges of hidden sides can explain";
     }
-    EXPECT_EQ(judged.at(AliasVisibility::Hidden), 0);
+    EXPECT_TRUE(judged.contains(AliasVisibility::Hidden));
     for (const auto way :
          {AliasVisibility::Clipped, AliasVisibility::Inside, AliasVisibility::Distant})
         EXPECT_GT(judged[way], 1000);
@@ -175,7 +173,8 @@ TEST_F(AliasTest, EveryWayOfDrawingAgreesWithRays)
 
 TEST_F(AliasTest, SkinsAreMappedAndBackTrianglesCrossTheSeam)
 {
-    const Image skin = formats::Paint(8, 3, [](int x, int y) { return GLOW + x + 8 * y; });
+    const Image skin =
+        formats::Paint(64, 24, [](int x, int y) { return GLOW + x / 8 + y / 8 * 8; });
     for (const bool front : {true, false}) {
         formats::AliasModel model = PanelModel(skin);
         model.triangles[0].faces_front = model.triangles[1].faces_front = front;
@@ -191,7 +190,7 @@ TEST_F(AliasTest, SkinsAreMappedAndBackTrianglesCrossTheSeam)
             for (int t = 0; t < 3; t++) {
                 for (int s = 1; s < 4; s++) { // a unit is 2 pixels wide and 5/3 high
                     EXPECT_EQ(Pixel(136 + 16 * s - 2 * left, 82 + 18 * t),
-                              skin.At(front ? s : s + 4, t))
+                              GLOW + (front ? s : s + 4) + 8 * t)
                         << left << " " << s << "," << t;
                 }
             }

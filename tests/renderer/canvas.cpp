@@ -26,7 +26,7 @@ void Canvas::Look(Vec3 origin, Vec3 angles)
     std::memset(d_depthtarget, 0, sizeof(int16_t) * vid.width * vid.height);
 }
 
-Vec3 Canvas::Ray(int x, int y)
+Vec3 Canvas::Ray(float x, float y)
 {
     return r_viewforward + r_viewright * ((x - r_projcenterx) / r_projscalex) +
            r_viewup * ((r_projcentery - y) / r_projscaley);

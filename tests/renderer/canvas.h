@@ -15,7 +15,7 @@ protected:
     static void Look(Vec3 origin = {}, Vec3 angles = {});
 
     // The direction through a point of the screen, scaled to a depth of 1.
-    static Vec3 Ray(int x, int y);
+    static Vec3 Ray(float x, float y);
 
     static int DrawnPixels();
     static bool MarginIsBlank();

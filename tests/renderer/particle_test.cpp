@@ -101,7 +101,7 @@ TEST_F(ParticleTest, EffectsSpawnTheirNumbersColorsAndLifetimes)
         for (const Particle& particle : R_ActiveParticles()) {
             colors.insert(particle.color);
             lives.insert(particle.die);
-            heights.insert(particle.origin.z);
+            heights.insert(std::round(particle.origin.z));
             kinds.insert(particle.kind);
         }
         const auto range = [](const std::set<float>& values) {

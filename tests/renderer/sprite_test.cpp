@@ -150,7 +150,7 @@ TEST_F(SpriteTest, NothingMakesThemLeaveTheirBuffers)
     }
 
     int views_with_pixels = 0;
-    for (int view = 0; view < 300; view++) {
+    for (int view = 0; view < 600; view++) {
         LookHostile();
         for (Entity* sprite : sprites) {
             sprite->origin = r_vieworigin + HostileVector(view % 8 ? 60 : 0.1f);
