@@ -159,9 +159,10 @@ Bytes Beam(Material material, float radius, float jitter)
 formats::SpriteImage Blast(float age)
 {
     constexpr int SIZE = 72;
+    constexpr float MIDDLE = SIZE / 2.0f;
     return formats::Centered(formats::Paint(SIZE, SIZE, [age](int x, int y) {
-        const float reach = SIZE / 2 * (0.45f + 0.55f * std::sqrt(age));
-        const float across = (x - SIZE / 2) / reach, down = (y - SIZE / 2) / reach;
+        const float reach = MIDDLE * (0.45f + 0.55f * std::sqrt(age));
+        const float across = (x - MIDDLE) / reach, down = (y - MIDDLE) / reach;
         const float billow = 0.7f * Noise(across * 3 + 20, down * 3 + 20 + age) +
                              0.3f * Noise(across * 8 + 40, down * 8 + 40 + 2 * age);
         const float distance = std::hypot(across, down) + 0.4f * (1 - billow);
