@@ -124,15 +124,6 @@ bool ShowOrSetVariable(const std::string& name)
     return true;
 }
 
-// The tokens from `first` on, each followed by a blank, and a line end.
-std::string JoinTokens(int first)
-{
-    std::string text;
-    for (int i = first; i < Cmd_Argc(); ++i)
-        text += Cmd_Argv(i) + ' ';
-    return text + '\n';
-}
-
 // Each plus sign on the command line starts a command that runs to the next plus or minus sign.
 void Cmd_StuffCmds_f()
 {
@@ -173,7 +164,7 @@ void Cmd_Exec_f()
 
 void Cmd_Echo_f()
 {
-    Con_Printf("%s", JoinTokens(1).c_str());
+    Con_Printf("%s\n", Cmd_JoinTokens(1).c_str());
 }
 
 void Cmd_Alias_f()
@@ -189,7 +180,7 @@ void Cmd_Alias_f()
                               [](const CmdAlias& a) { return a.name == Cmd_Argv(1); });
     if (alias == cmd_aliases.end())
         alias = cmd_aliases.insert(alias, {.name = Cmd_Argv(1)});
-    alias->value = JoinTokens(2);
+    alias->value = Cmd_JoinTokens(2) + '\n';
 }
 
 void Cmd_Wait_f()
@@ -286,4 +277,12 @@ const std::string& Cmd_Argv(int index)
 const std::string& Cmd_Args()
 {
     return cmd_args;
+}
+
+std::string Cmd_JoinTokens(int first)
+{
+    std::string text;
+    for (int i = first; i < Cmd_Argc(); ++i)
+        text += Cmd_Argv(i) + ' ';
+    return text;
 }

@@ -39,3 +39,4 @@ void Cmd_ExecuteString(std::string_view line, CommandSource source);
 int Cmd_Argc();
 const std::string& Cmd_Argv(int index); // empty when out of range
 const std::string& Cmd_Args();          // unparsed, from the second token on
+std::string Cmd_JoinTokens(int first);  // each followed by a blank

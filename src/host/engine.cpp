@@ -9,9 +9,11 @@
 #include "host/input_queue.h"
 #include "host/recovery.h"
 #include "renderer/render.h"
+#include "server/server.h"
 #include "system/system.h"
 #include "ui/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -46,7 +48,7 @@ void ProfilePass(double seconds)
     total += seconds;
     if (++passes < PASSES_PER_REPORT)
         return;
-    const int clients = 0;
+    const auto clients = static_cast<int>(std::ranges::count_if(svs.Slots(), &ClientSlot::active));
     Con_Printf("serverprofile: %2i clients %2i msec\n", clients, ToInt(total * 1000 / passes));
     passes = 0;
     total = 0;

@@ -4,7 +4,6 @@
 #include "client/client.h"
 #include "client/hooks.h"
 #include "client/view.h"
-#include "core/arguments.h"
 #include "core/clock.h"
 #include "core/command.h"
 #include "core/console.h"
@@ -12,17 +11,22 @@
 #include "core/hooks.h"
 #include "core/scoped.h"
 #include "core/version.h"
+#include "host/commands.h"
 #include "host/config.h"
 #include "host/devices.h"
 #include "host/frame.h"
 #include "host/recovery.h"
+#include "host/server_commands.h"
 #include "models/model.h"
 #include "models/palette.h"
 #include "models/wad.h"
 #include "net/hooks.h"
+#include "net/net.h"
 #include "net/vcr.h"
+#include "renderer/particles.h"
 #include "renderer/render.h"
 #include "renderer/video.h"
+#include "server/rules.h"
 #include "server/server.h"
 #include "sound/music.h"
 #include "sound/sound.h"
@@ -65,13 +69,20 @@ void InitCommon()
     V_Init();
     Host_InitVCR();
     COM_InitFilesystem();
+    Host_InitCommands();
     Cvar_RegisterVariables(host_framerate, host_speeds, sys_ticrate, serverprofile, developer);
+    SV_RegisterGameRules();
+    Host_FindMaxClients();
+    const bool dedicated = cls.state == ConnectionState::Dedicated;
     host_time = 1;
     W_LoadWadFile();
     Key_Init();
-    Con_Init(!COM_CheckParm("-dedicated"));
+    Con_Init(!dedicated);
     Con_InitView();
     Menu_Init();
+    PR_Init();
+    NET_Init(static_cast<int>(svs.clients.size()), dedicated);
+    SV_Init();
     Con_Printf("%s", BUILD_STAMP);
 }
 
@@ -83,6 +94,7 @@ void InitClientSide()
     Draw_Init();
     SCR_Init();
     R_Init();
+    Cmd_AddCommand("pointfile", [] { R_ReadPointFile(sv.name); });
     {
         const ScopedValue blocked(scr_update_blocked, true);
         S_Startup();

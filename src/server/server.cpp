@@ -16,6 +16,8 @@
 #include "system/system.h"
 #include "vm/hooks.h"
 
+#include <utility>
+
 namespace {
 
 constexpr double FLUSH_SECONDS = 3;
@@ -103,7 +105,8 @@ void SV_Frame(bool keys_in_game)
 
 void SV_Shutdown()
 {
-    sv.active = false;
+    if (!std::exchange(sv.active, false))
+        return;
     FlushReliableData();
 
     MessageBuffer goodbye;

@@ -114,7 +114,7 @@ void SV_ResetClientSlots(size_t count);
 void SV_Frame(bool keys_in_game);
 
 // Ends the level: delivers what is pending, says goodbye to every client and empties the slots.
-// The local client must have disconnected.
+// The local client must have disconnected. Does nothing while no level runs.
 void SV_Shutdown();
 
 void SV_ClearServerState();

@@ -21,7 +21,10 @@ protected:
         return *Mod_NumForName(Mod_ForName("maps/test.bsp"), true);
     }
 
-    float Between(float low, float high) { return low + (high - low) * (random_() % 100003) / 100003; }
+    float Between(float low, float high)
+    {
+        return low + (high - low) * (random_() % 100003) / 100003;
+    }
 
     Vec3 Inside(Vec3 mins, Vec3 maxs)
     {
@@ -101,7 +104,8 @@ Polygon CornersOf(const Model& model, const MapSurface& surface)
 {
     Polygon corners;
     for (const int edge : model.surfaceedges.subspan(surface.firstedge, surface.numedges))
-        corners.push_back(Widen(model.vertices[model.edges[abs(edge)].vertices[edge < 0]].position));
+        corners.push_back(
+            Widen(model.vertices[model.edges[abs(edge)].vertices[edge < 0]].position));
     return corners;
 }
 
@@ -183,7 +187,8 @@ TEST_F(MapBuilder, FacesAreClockwiseMarkedAndCloseUpWithoutAGap)
             continue; // the fence is open where it stands on the floor
         for (const int edge : model.surfaceedges.subspan(surface.firstedge, surface.numedges)) {
             const auto [from, to] = model.edges[abs(edge)].vertices;
-            balance[std::min(from, to) << 16 | std::max(from, to)] += (from < to) == (edge > 0) ? 1 : -1;
+            balance[std::min(from, to) << 16 | std::max(from, to)] +=
+                (from < to) == (edge > 0) ? 1 : -1;
         }
     }
     EXPECT_THAT(balance, testing::Each(testing::Pair(testing::_, 0)));
@@ -215,7 +220,8 @@ TEST_F(MapBuilder, RowsKeepAllThatARayReachesAndCullTheRest)
         const Vec3 far{ROOMS * PITCH, ROOMS * PITCH, 96};
         const Vec3 from = Inside({}, far), to = Inside({}, far);
         const auto is_open = [&](float t) {
-            return ContentsIn(model.hulls[0], from + (to - from) * t) != CONTENTS_SOLID;
+            return Mod_PointInLeaf(t == 1 ? to : from + (to - from) * t, &model)->contents !=
+                   CONTENTS_SOLID;
         };
         if (!is_open(0) || !is_open(1))
             continue;
