@@ -112,7 +112,7 @@ void AddMenuArt(formats::Pack& pack)
     add("netmen4", Items({"TCP/IP"}, ITEM_PEN, 3));
     for (int frame = 0; frame < 6; frame++)
         add("menudot" + std::to_string(frame + 1), Spinner(frame));
-    add("bigbox", Panel(72, 68, 1));
+    add("bigbox", Panel(72, 69, 3));
     add("menuplyr", Surveyor());
 
     const Image box = Panel(32, 24, 3);
