@@ -15,7 +15,7 @@ using Words = std::array<Word, 3>;
 
 constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 constexpr Word UNTOUCHED = 0xDEADBEEF;
-constexpr int A = 100, B = 103, C = 106, D = 109; // spare global words
+constexpr int A = 900, B = 903, C = 906, D = 909; // spare global words
 
 Words F(float x)
 {
@@ -38,7 +38,7 @@ protected:
     void LoadRaw(std::initializer_list<ProgramFile::Statement> statements)
     {
         ProgramFile program = Compile([] {});
-        program.globals.resize(D + 3);
+        program.globals.resize(1000);
         program.functions.push_back({"raw", static_cast<int>(program.statements.size())});
         program.statements.insert(program.statements.end(), statements);
         program.statements.push_back({0});
@@ -193,9 +193,8 @@ TEST_F(Interpreter, RefusesWhatLiesOutsideTheProgramsMemory)
     }
 
     ProgramFile endless = Compile([] { Define("endless", [] {}); });
-    endless.globals.resize(D);
     endless.statements.resize(2);
-    endless.statements[1] = {31, A, B};
+    endless.statements[1] = {31, 1, 2};
     for (auto& function : endless.functions)
         function.first_statement = 1;
     LoadFile(endless);
