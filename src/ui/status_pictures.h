@@ -26,26 +26,30 @@ inline Pictures<6> sbar_item_pics; // two keys, then four power-ups
 inline Pictures<4> sbar_sigil_pics;
 inline std::array<Pictures<2>, 5> sbar_face_pics; // weakest first; calm and in pain
 
-inline struct {
+struct PowerFaces {
     Picture invisible, invulnerable, both, extra_damage;
-} sbar_power_faces;
+};
+inline PowerFaces sbar_power_faces;
 
-inline struct {
+struct BarPictures {
     Picture status, inventory, score;
-} sbar_bars;
+};
+inline BarPictures sbar_bars;
 
-inline struct {
+struct ZintaricPictures {
     WeaponPictures laser, hammer;
     WeaponPictures launcher_over_mines, mines_over_launcher, mines; // these share one slot
     Pictures<2> items;
-} sbar_zintaric_pics;
+};
+inline ZintaricPictures sbar_zintaric_pics;
 
-inline struct {
+struct KavelPictures {
     Picture extra_inventory, inventory, team_border;
     Pictures<5> weapons;
     Pictures<2> items;
     Pictures<3> ammo;
-} sbar_kavel_pics;
+};
+inline KavelPictures sbar_kavel_pics;
 
 void Sbar_LoadPictures();
 

@@ -1,4 +1,5 @@
 // The console's background: the observatory at nightfall, dark enough to carry text.
+#include "sample_game/noise.h"
 #include "sample_game/relief.h"
 #include "sample_game/sample_game.h"
 
@@ -8,20 +9,11 @@ namespace sample {
 namespace {
 
 using namespace relief;
-using formats::Rgb;
 
 constexpr int WIDTH = 320;
 constexpr int HEIGHT = 200;
-constexpr int HORIZON = 152;
-constexpr Point LAMP{286, 84};
-
-// From 0 to 1, without a visible pattern.
-float Speckle(uint32_t x, uint32_t y)
-{
-    uint32_t bits = (x * 7349 + y * 91283) * 0x9E3779B1;
-    bits = (bits ^ bits >> 15) * 0x9E3779B1;
-    return (bits >> 16) / 65536.0f;
-}
+constexpr int HORIZON = 172;
+constexpr Point LAMP{290, 120}; // below the sliders of the options screen
 
 // The picture is stretched sideways, which would tear any pattern but one of whole rows.
 float RowDither(int y)
@@ -33,11 +25,11 @@ float RowDither(int y)
 uint8_t Sky(int x, int y)
 {
     const float low = static_cast<float>(y) / HORIZON;
-    if (Speckle(x, y) > 0.996f + 0.005f * low)
-        return formats::Shade(Ramp::Slate, 0.3f + 0.4f * Speckle(y, x));
+    if (Hash(x, y) > 0.996f + 0.005f * low)
+        return formats::Shade(Ramp::Slate, 0.3f + 0.4f * Hash(y, x));
 
     const float along = LAMP.x - x;
-    const float beam = 1 - std::abs(y - LAMP.y + along * 0.13f) / (2 + along * 0.07f);
+    const float beam = 1 - std::abs(y - LAMP.y + along * 0.2f) / (2 + along * 0.07f);
     const float light = along > 0 ? std::clamp(2 * beam, 0.0f, 1.0f) * 0.2f / (1 + along / 50) : 0;
     const float glow = low * low * low * low;
     const float tint = glow + 6 * RowDither(y);
@@ -48,12 +40,12 @@ uint8_t Sky(int x, int y)
 uint8_t Sea(int x, int y)
 {
     const int below = y - HORIZON;
-    const float ripple = Speckle((x + y * 37) / (5 + below / 3), y);
-    if (y % 2 == 0 && below < 32 && std::abs(x - LAMP.x) < ripple * (3 + below / 3.0f))
+    const float ripple = Hash((x + y * 37) / (5 + below / 3), y);
+    if (y % 2 == 0 && below < 13 && std::abs(x - LAMP.x) < ripple * (3 + below / 3.0f))
         return formats::Shade(Ramp::Flame, 0.5f - below * 0.01f);
-    if (ripple > 0.7f + below * 0.012f)
+    if (ripple > 0.7f + below * 0.02f)
         return formats::Shade(Ramp::Violet, 0.3f - below * 0.005f);
-    return formats::Shade(Ramp::Aqua, 0.15f - below * 0.003f + 0.07f * ripple);
+    return formats::Shade(Ramp::Aqua, 0.15f - below * 0.005f + 0.07f * ripple);
 }
 
 void PaintObservatory(Image& image)
@@ -61,24 +53,20 @@ void PaintObservatory(Image& image)
     constexpr Finish ROCK{Ramp::Slate, 0.08f, 0.08f, 0.05f, false};
     constexpr Finish STONE{Ramp::Slate, 0.2f, 0.14f, 0.1f, false};
     constexpr Finish COPPER{Ramp::Teal, 0.26f, 0.18f, 0.2f, false};
+    const std::vector<Point> island{{222, 175}, {234, 169}, {244, 165}, {268, 167},
+                                    {292, 163}, {308, 167}, {324, 176}};
+    const Figure roof = Polygon({{284, 116}, {290, 109}, {296, 116}});
     Emboss(image, {
-                      {Stroke({{250, 122}, {232, 105}}, 4), {Ramp::Brass, 0.3f, 0.15f, 0, false}},
-                      {Disc(254, 127, 16), COPPER},
-                      {Slab(236, 127, 280, 148), STONE},
-                      {Polygon({{280, 91}, {292, 91}, {296, 148}, {276, 148}}), STONE},
-                      {Slab(277, 89, 295, 92) | Polygon({{279, 79}, {286, 71}, {293, 79}}), COPPER},
-                      {Polygon({{208, 156},
-                                {222, 148},
-                                {234, 143},
-                                {262, 145},
-                                {290, 141},
-                                {306, 146},
-                                {324, 157}}),
-                       ROCK},
-                      {Polygon({{176, 155}, {183, 146}, {189, 149}, {196, 155}}), ROCK},
+                      {Stroke({{260, 148}, {246, 135}}, 3), {Ramp::Brass, 0.3f, 0.15f, 0, false}},
+                      {Disc(263, 152, 13), COPPER},
+                      {Slab(248, 152, 286, 170), STONE},
+                      {Polygon({{285, 126}, {295, 126}, {298, 170}, {282, 170}}), STONE},
+                      {Slab(282, 124, 298, 127) | roof, COPPER},
+                      {Polygon(island), ROCK},
+                      {Polygon({{196, 175}, {202, 167}, {207, 170}, {213, 175}}), ROCK},
                   });
-    Kindle(image, Slab(LAMP.x - 4, LAMP.y - 5, LAMP.x + 4, LAMP.y + 5), Glow::Fire);
-    for (const Point window : {Point{243, 133}, {253, 133}, {263, 133}, {285, 104}, {285, 122}})
+    Kindle(image, Slab(LAMP.x - 3, LAMP.y - 4, LAMP.x + 3, LAMP.y + 4), Glow::Fire);
+    for (const Point window : {Point{254, 157}, {262, 157}, {270, 157}, {289, 135}, {289, 149}})
         Kindle(image, Slab(window.x, window.y, window.x + 2, window.y + 4), Glow::Fire);
 }
 
