@@ -67,8 +67,7 @@ void CloseConnection()
     SendUnreliableCode(clc_disconnect);
     NET_Close(std::exchange(cls.netcon, nullptr));
     cls.state = ConnectionState::Disconnected;
-    if (sv.active)
-        SV_Shutdown();
+    SV_Shutdown();
 }
 
 // The answer may get lost, so every offer gets one. The switch itself is the server's to make.
@@ -178,8 +177,7 @@ void CL_Disconnect()
 void CL_Disconnect_f()
 {
     CL_Disconnect();
-    if (sv.active)
-        SV_Shutdown();
+    SV_Shutdown();
 }
 
 void CL_SignonReply()

@@ -26,8 +26,7 @@ void EndIfDedicated(const char* origin, const std::string& message)
 {
     if (cls.state != ConnectionState::Dedicated)
         return;
-    if (sv.active)
-        SV_Shutdown();
+    SV_Shutdown();
     Sys_Error("%s: %s\n", origin, message.c_str());
 }
 
