@@ -65,19 +65,24 @@ struct PlaneWalk {
 };
 
 // Cuts `count` pixels into segments of 2^SHIFT and calls draw(length, start, step) for each. The
-// last one ends on its own last pixel, so the walk never leaves the span.
+// last one ends on its own last pixel, so the walk never leaves the span. `draw` is inlined, so
+// that its loop has a fixed length for all the others.
 template <int SHIFT, typename Walk, typename Draw>
-void ForEachSegment(int count, Walk walk, Draw draw)
+[[gnu::always_inline, gnu::flatten]] inline void ForEachSegment(int count, Walk walk, Draw draw)
 {
     constexpr int LENGTH = 1 << SHIFT;
 
+    const auto end_of_next = [&walk](int pixels_left) {
+        walk.Advance(pixels_left > LENGTH ? LENGTH : pixels_left - 1);
+        return walk.Here(LENGTH);
+    };
     auto start = walk.Here(0);
+    auto end = end_of_next(count);
     for (; count > LENGTH; count -= LENGTH) {
-        walk.Advance(LENGTH);
-        const auto end = walk.Here(LENGTH);
+        const auto later = end_of_next(count - LENGTH); // its division runs while this one is drawn
         draw(LENGTH, start, (end - start) >> SHIFT);
         start = end;
+        end = later;
     }
-    walk.Advance(count - 1);
-    draw(count, start, (walk.Here(LENGTH) - start) / std::max(count - 1, 1));
+    draw(count, start, (end - start) / std::max(count - 1, 1));
 }

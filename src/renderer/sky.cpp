@@ -94,6 +94,7 @@ void D_SkySpans(const Span* spans)
     for (const Span* span = spans; span; span = span->next) {
         uint8_t* dest = D_PixelAt(span->u, span->v);
         const auto draw = [&dest](int length, TexCoord start, TexCoord step) {
+#pragma GCC unroll 8
             for (int i = 0; i < length; i++) {
                 const TexCoord texel = (start + step * i) >> TEXEL_BITS;
                 *dest++ = sky.composed[texel.t & SKY_MASK][texel.s & SKY_MASK];

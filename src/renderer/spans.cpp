@@ -3,12 +3,15 @@
 // counterparts would.
 #include "renderer/spans.h"
 
+#include "models/palette.h"
 #include "renderer/segments.h"
 #include "renderer/target.h"
 #include "renderer/view.h"
 
 #include <cstring>
 #include <emmintrin.h>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -16,8 +19,7 @@ constexpr int SEGMENT_SHIFT = 3;
 constexpr int SEGMENT = 1 << SEGMENT_SHIFT;
 constexpr int LANES = 4;
 constexpr int BATCH = LANES * SEGMENT; // pixels; each SSE2 lane works on a segment of its own
-
-constexpr uint8_t TRANSPARENT_TEXEL = 255;
+constexpr int PLANNED_BATCHES = 32;
 
 constexpr int DEPTH_FRACTION_BITS = 16;
 constexpr float DEPTH_ONE = DEPTH_SCALE * (1 << DEPTH_FRACTION_BITS);
@@ -29,6 +31,7 @@ uint8_t TexelAt(const SpanSetup& setup, TexCoord at)
 
 void DrawSegment(uint8_t* dest, int length, const SpanSetup& setup, TexCoord start, TexCoord step)
 {
+#pragma GCC unroll 8
     for (int i = 0; i < length; i++)
         dest[i] = TexelAt(setup, start + step * i);
 }
@@ -39,6 +42,14 @@ __m128i Select(__m128i mask, __m128i if_set, __m128i if_clear)
 }
 
 // One texture coordinate in each of a batch's segments.
+struct LaneRamp {
+    __m128i value;
+    __m128i step;
+
+    __m128i Next() { return std::exchange(value, _mm_add_epi32(value, step)); }
+};
+
+// Follows one texture coordinate from batch to batch.
 class BatchCoordinate {
 public:
     BatchCoordinate(int32_t start, int32_t bias, int32_t most)
@@ -46,8 +57,8 @@ public:
     {
     }
 
-    // Begins the next batch, given the unbiased values at its segments' ends.
-    void Aim(__m128 raw_ends)
+    // Takes the unbiased values at the ends of the next batch's segments.
+    LaneRamp RampTo(__m128 raw_ends)
     {
         const __m128i least = _mm_set1_epi32(SEGMENT);
         __m128i ends = _mm_add_epi32(_mm_cvttps_epi32(raw_ends), bias_);
@@ -55,17 +66,9 @@ public:
         ends = Select(_mm_cmpgt_epi32(ends, most_), most_, ends);
 
         // Each segment starts where the one in the lane before it ends.
-        value_ = _mm_or_si128(_mm_slli_si128(ends, 4), _mm_srli_si128(ends_, 12));
-        step_ = _mm_srai_epi32(_mm_sub_epi32(ends, value_), SEGMENT_SHIFT);
+        const __m128i starts = _mm_or_si128(_mm_slli_si128(ends, 4), _mm_srli_si128(ends_, 12));
         ends_ = ends;
-    }
-
-    // The value at the next pixel of every segment.
-    __m128i Next()
-    {
-        const __m128i value = value_;
-        value_ = _mm_add_epi32(value, step_);
-        return value;
+        return {starts, _mm_srai_epi32(_mm_sub_epi32(ends, starts), SEGMENT_SHIFT)};
     }
 
     int32_t LastEnd() const { return _mm_cvtsi128_si32(_mm_srli_si128(ends_, 12)); }
@@ -74,30 +77,24 @@ private:
     __m128i bias_;
     __m128i most_;
     __m128i ends_;
-    __m128i value_{};
-    __m128i step_{};
 };
 
-// s + t * width, as one multiply-add of the coordinates' whole parts by the pairs (1, width).
-__m128i TexelOffsets(__m128i s, __m128i t, __m128i one_and_width)
-{
-    const __m128i whole_t = _mm_and_si128(t, _mm_set1_epi32(-(1 << TEXEL_BITS)));
-    return _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(s, TEXEL_BITS), whole_t), one_and_width);
-}
+struct Batch {
+    LaneRamp s;
+    LaneRamp t;
+};
 
-// Draws whole batches and returns the coordinates at which the last one ends.
-TexCoord DrawBatches(uint8_t* dest, int batches, PlaneWalk& walk, TexCoord start)
+// Does the perspective for the batches that follow `start`, and returns where the last one ends.
+TexCoord PlanBatches(std::span<Batch> batches, PlaneWalk& walk, TexCoord start)
 {
     const SpanSetup& setup = walk.setup;
-    const uint8_t* const source = setup.source;
-    const __m128i one_and_width = _mm_set1_epi32(1 | setup.sourcewidth << 16);
     const __m128 step = _mm_mul_ps(_mm_setr_ps(setup.sz.stepu, setup.tz.stepu, setup.iz.stepu, 0),
                                    _mm_set1_ps(SEGMENT));
     __m128 position = _mm_setr_ps(walk.sz, walk.tz, walk.iz, 0);
     BatchCoordinate s(start.s, setup.sbias, setup.smax);
     BatchCoordinate t(start.t, setup.tbias, setup.tmax);
 
-    for (; batches > 0; batches--, dest += BATCH) {
+    for (Batch& batch : batches) {
         // Four successive positions, which the transposition turns into what they are named after.
         __m128 sz = _mm_add_ps(position, step);
         __m128 tz = _mm_add_ps(sz, step);
@@ -106,26 +103,38 @@ TexCoord DrawBatches(uint8_t* dest, int batches, PlaneWalk& walk, TexCoord start
         _MM_TRANSPOSE4_PS(sz, tz, iz, unused);
 
         const __m128 z = _mm_div_ps(_mm_set1_ps(TEXEL_ONE), iz);
-        s.Aim(_mm_mul_ps(z, sz));
-        t.Aim(_mm_mul_ps(z, tz));
-
-        alignas(16) uint32_t offsets[SEGMENT][LANES];
-#pragma GCC unroll 8
-        for (auto& pixel : offsets) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(pixel),
-                            TexelOffsets(s.Next(), t.Next(), one_and_width));
-        }
-        for (int lane = 0; lane < LANES; lane++) {
-#pragma GCC unroll 8
-            for (int i = 0; i < SEGMENT; i++)
-                dest[lane * SEGMENT + i] = source[offsets[i][lane]];
-        }
+        batch = {s.RampTo(_mm_mul_ps(z, sz)), t.RampTo(_mm_mul_ps(z, tz))};
     }
 
     walk.sz = position[0];
     walk.tz = position[1];
     walk.iz = position[2];
     return {s.LastEnd(), t.LastEnd()};
+}
+
+// s + t * width, as one multiply-add of the coordinates' whole parts by the pairs (1, width).
+__m128i TexelOffsets(__m128i s, __m128i t, __m128i one_and_width)
+{
+    const __m128i whole_t = _mm_and_si128(t, _mm_set1_epi32(-(1 << TEXEL_BITS)));
+    return _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(s, TEXEL_BITS), whole_t), one_and_width);
+}
+
+void DrawBatch(uint8_t* dest, const SpanSetup& setup, Batch batch)
+{
+    const __m128i one_and_width = _mm_set1_epi32(1 | setup.sourcewidth << 16);
+    alignas(16) uint32_t offsets[SEGMENT][LANES];
+#pragma GCC unroll 8
+    for (auto& pixel : offsets) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixel),
+                        TexelOffsets(batch.s.Next(), batch.t.Next(), one_and_width));
+    }
+    for (int lane = 0; lane < LANES; lane++) {
+        uint64_t pixels = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < SEGMENT; i++)
+            pixels |= uint64_t{setup.source[offsets[i][lane]]} << 8 * i;
+        std::memcpy(dest + lane * SEGMENT, &pixels, SEGMENT);
+    }
 }
 
 // Segments are aligned in memory, so those of neighbouring rows line up on the screen.
@@ -148,9 +157,15 @@ void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
     if (head != 0 && head < span.count)
         draw_up_to_next(head, [head](TexCoord change) { return change / head; });
 
-    if (const auto batches = static_cast<int>((stop - dest) / BATCH); batches > 0) {
-        start = DrawBatches(dest, batches, walk, start);
-        dest += batches * BATCH;
+    // Planning well ahead lets the divisions overlap, where drawing at once would wait for each.
+    while (stop - dest >= BATCH) {
+        std::array<Batch, PLANNED_BATCHES> room;
+        const std::span batches(room.data(), std::min<size_t>((stop - dest) / BATCH, room.size()));
+        start = PlanBatches(batches, walk, start);
+        for (const Batch& batch : batches) {
+            DrawBatch(dest, setup, batch);
+            dest += BATCH;
+        }
     }
     while (stop - dest >= SEGMENT)
         draw_up_to_next(SEGMENT, [](TexCoord change) { return change >> SEGMENT_SHIFT; });
@@ -239,7 +254,7 @@ void D_FenceSpans(const Span* spans, const SpanSetup& setup)
             for (int i = 0; i < length; i++, dest++, stored++, depth += depth_step) {
                 const uint8_t texel = TexelAt(local, start + step * i);
                 const int64_t entry = static_cast<int64_t>(depth) >> DEPTH_FRACTION_BITS;
-                if (texel != TRANSPARENT_TEXEL && *stored <= entry) {
+                if (texel != TRANSPARENT_COLOR && *stored <= entry) {
                     *stored = static_cast<int16_t>(entry);
                     *dest = texel;
                 }

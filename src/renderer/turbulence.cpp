@@ -8,6 +8,7 @@
 #include "scene/scene.h"
 
 #include <bit>
+#include <emmintrin.h>
 #include <vector>
 
 namespace {
@@ -18,6 +19,7 @@ constexpr int RIPPLE_AMPLITUDE = 8; // texels
 constexpr int WARP_AMPLITUDE = 3;   // pixels of the frame
 constexpr int WARP_MARGIN = 2 * WARP_AMPLITUDE;
 constexpr int SEGMENT_SHIFT = 4;
+constexpr int SEGMENT = 1 << SEGMENT_SHIFT;
 
 // Both swing about their amplitude, so that no entry is negative.
 std::vector<int32_t> r_turbsin;
@@ -95,6 +97,29 @@ struct LitCoord {
     LitCoord operator>>(int shift) const { return {texel >> shift, sample >> shift}; }
 };
 
+// From one light value towards another by the fraction of `position`, rounding towards the first.
+int32_t Blend(int32_t from, int32_t to, int32_t position)
+{
+    constexpr int32_t ONE = 1 << TEXEL_BITS;
+    return from + (to - from) * (position & (ONE - 1)) / ONE;
+}
+
+// The same in eight lanes. One of the two saturating differences is always 0.
+__m128i Blend(__m128i from, __m128i to, __m128i fraction)
+{
+    const __m128i rise = _mm_mulhi_epu16(_mm_subs_epu16(to, from), fraction);
+    const __m128i fall = _mm_mulhi_epu16(_mm_subs_epu16(from, to), fraction);
+    return _mm_sub_epi16(_mm_add_epi16(from, rise), fall);
+}
+
+// The low 16 bits, in eight lanes.
+__m128i Spread(int32_t value)
+{
+    return _mm_set1_epi16(static_cast<int16_t>(value));
+}
+
+using SegmentLight = std::array<int16_t, SEGMENT>;
+
 // A light map read between its samples. One that is a single sample wide or high has no neighbour
 // on that axis, and stands in for it itself.
 class FilteredLight {
@@ -111,25 +136,51 @@ public:
         return BiasAndClamp(raw, bias_, least << LIGHT_SHIFT, most_) >> LIGHT_SHIFT;
     }
 
-    int32_t At(TexCoord at) const
+    SegmentLight Along(int length, TexCoord start, TexCoord step) const
     {
-        const int32_t* corner = samples_ + (at.s >> TEXEL_BITS) + (at.t >> TEXEL_BITS) * columns_;
-        const int32_t top = Blend(corner[0], corner[right_], at.s);
-        const int32_t bottom = Blend(corner[below_], corner[below_ + right_], at.s);
-        return Blend(top, bottom, at.t);
+        SegmentLight darkness;
+        const int32_t* corner = CornerOf(start);
+        if (corner == CornerOf(start + step * (length - 1))) {
+            FilterInOneCell(darkness, corner, start, step);
+            return darkness;
+        }
+        for (int i = 0; i < length; i++) {
+            const TexCoord at = start + step * i;
+            corner = CornerOf(at);
+            const int32_t top = Blend(corner[0], corner[right_], at.s);
+            const int32_t bottom = Blend(corner[below_], corner[below_ + right_], at.s);
+            darkness[i] = static_cast<int16_t>(Blend(top, bottom, at.t));
+        }
+        return darkness;
     }
 
 private:
+    const int32_t* CornerOf(TexCoord at) const
+    {
+        return samples_ + (at.s >> TEXEL_BITS) + (at.t >> TEXEL_BITS) * columns_;
+    }
+
+    // Between the same four samples only the fractions change, and all fits in 16-bit lanes.
+    void FilterInOneCell(SegmentLight& darkness, const int32_t* corner, TexCoord start,
+                         TexCoord step) const
+    {
+        const auto sample = [corner](int offset) { return Spread(corner[offset]); };
+        for (int i = 0; i < SEGMENT; i += 8) {
+            const __m128i pixels = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), Spread(i));
+            const __m128i s =
+                _mm_add_epi16(Spread(start.s), _mm_mullo_epi16(Spread(step.s), pixels));
+            const __m128i t =
+                _mm_add_epi16(Spread(start.t), _mm_mullo_epi16(Spread(step.t), pixels));
+            const __m128i top = Blend(sample(0), sample(right_), s);
+            const __m128i bottom = Blend(sample(below_), sample(below_ + right_), s);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&darkness[i]), Blend(top, bottom, t));
+        }
+    }
+
     static int32_t LastTexel(int samples)
     {
         const int extent = std::clamp((samples - 1) << LIGHT_SHIFT, 1, MAX_SOURCE_SIZE);
         return (extent << TEXEL_BITS) - 1;
-    }
-
-    static int32_t Blend(int32_t from, int32_t to, int32_t position)
-    {
-        constexpr int32_t ONE = 1 << TEXEL_BITS;
-        return from + (to - from) * (position & (ONE - 1)) / ONE;
     }
 
     const int32_t* samples_;
@@ -187,6 +238,7 @@ void D_WarpedSpans(const Span* spans, const SpanSetup& setup)
             uint8_t* dest = D_PixelAt(span->u, span->v);
             const auto draw = [&](int length, TexCoord start, TexCoord step) {
                 start = texture.Reduce(start);
+#pragma GCC unroll 4
                 for (int i = 0; i < length; i++)
                     *dest++ = texture.At(start + step * i);
             };
@@ -205,10 +257,11 @@ void D_LitWarpedSpans(const Span* spans, const SpanSetup& setup, const LiquidLig
             uint8_t* dest = D_PixelAt(span->u, span->v);
             const auto draw = [&](int length, LitCoord start, LitCoord step) {
                 start.texel = texture.Reduce(start.texel);
+                const SegmentLight darkness = filtered.Along(length, start.sample, step.sample);
+#pragma GCC unroll 4
                 for (int i = 0; i < length; i++) {
-                    const int32_t darkness = filtered.At(start.sample + step.sample * i);
                     const uint8_t texel = texture.At(start.texel + step.texel * i);
-                    *dest++ = colormap[(darkness & COLORMAP_ROW_MASK) + texel];
+                    *dest++ = colormap[(darkness[i] & COLORMAP_ROW_MASK) + texel];
                 }
             };
             const LitWalk walk{PlaneWalk(local, span->u, span->v), filtered};
