@@ -1,0 +1,235 @@
+// The SSE2 loops against plain versions of themselves, bit for bit.
+#include "models/palette.h"
+#include "renderer/courtyard.h"
+#include "renderer/spans.h"
+#include "renderer/stage.h"
+#include "renderer/surface_cache.h"
+#include "renderer/surface_light.h"
+#include "renderer/turbulence.h"
+
+#include <numeric>
+#include <random>
+
+namespace {
+
+Bytes PlainTexturedSpan(const Span& span, const SpanSetup& setup)
+{
+    float sz = setup.sz.At(span.u, span.v);
+    float tz = setup.tz.At(span.u, span.v);
+    float iz = setup.iz.At(span.u, span.v);
+    const auto divide = [&](float over_z, int32_t bias, int32_t least, int32_t most) {
+        return std::clamp(static_cast<int32_t>(int64_t{ToInt(65536 / iz * over_z)} + bias), least,
+                          most);
+    };
+    int32_t s = divide(sz, setup.sbias, 0, setup.smax);
+    int32_t t = divide(tz, setup.tbias, 0, setup.tmax);
+
+    Bytes pixels;
+    for (int left = span.count; left > 0;) {
+        const auto address = reinterpret_cast<uintptr_t>(D_PixelAt(span.u, span.v)) + pixels.size();
+        const int length = std::min(left, 8 - static_cast<int>(address % 8));
+        left -= length;
+        const int reach = length < 8 && left == 0 ? length - 1 : length;
+
+        sz += setup.sz.stepu * static_cast<float>(reach);
+        tz += setup.tz.stepu * static_cast<float>(reach);
+        iz += setup.iz.stepu * static_cast<float>(reach);
+        const int32_t s_end = divide(sz, setup.sbias, 8, setup.smax);
+        const int32_t t_end = divide(tz, setup.tbias, 8, setup.tmax);
+        const auto step = [&](int32_t change) {
+            return length == 8 ? change >> 3 : change / std::max(reach, 1);
+        };
+        for (int i = 0; i < length; i++) {
+            const int column = (s + i * step(s_end - s)) >> 16;
+            const int row = (t + i * step(t_end - t)) >> 16;
+            pixels.push_back(setup.source[row * setup.sourcewidth + column]);
+        }
+        s = s_end;
+        t = t_end;
+    }
+    return pixels;
+}
+
+std::vector<int16_t> PlainDepthSpan(const Span& span, const ScreenPlane& iz)
+{
+    uint64_t depth = ToInt64(iz.At(span.u, span.v) * 32768.0 * 65536);
+    const uint64_t step = ToInt64(iz.stepu * 32768 * 65536);
+    std::vector<int16_t> entries;
+    for (int i = 0; i < span.count; i++, depth += step)
+        entries.push_back(static_cast<int16_t>(depth >> 16));
+    return entries;
+}
+
+// One channel of the light on one texel of a face's block.
+int PlainLight(const MapSurface& face, std::span<const int32_t> light, int channel, int mip, int x,
+               int y)
+{
+    const int shift = 4 - mip;
+    const int last = (1 << shift) - 1;
+    const int channels = face.rgbsamples ? 3 : 1;
+    const auto side = [&](int column) {
+        const auto sample = [&](int row) {
+            return light[(row * face.SamplesAlong(0) + column) * channels + channel];
+        };
+        const int top = sample(y >> shift);
+        return top + (y & last) * ((sample((y >> shift) + 1) - top) >> shift);
+    };
+    const int right = side((x >> shift) + 1);
+    return right + (last - (x & last)) * ((side(x >> shift) - right) >> shift);
+}
+
+Bytes PlainSurface(const MapSurface& face, int mip)
+{
+    std::vector<int32_t> light(face.SamplesAlong(0) * face.SamplesAlong(1) *
+                               (face.rgbsamples ? 3 : 1));
+    (face.rgbsamples ? R_BuildLightMapColored : R_BuildLightMap)(face, light);
+
+    const MapTexture& texture = *face.texinfo->texture;
+    const int width = texture.width >> mip;
+    const int height = texture.height >> mip;
+    Bytes pixels;
+    for (int y = 0; y < face.extents[1] >> mip; y++) {
+        for (int x = 0; x < face.extents[0] >> mip; x++) {
+            const int s = ((face.texmins[0] >> mip) + x + width * 65536) % width;
+            const int t = ((face.texmins[1] >> mip) + y + height * 65536) % height;
+            const uint8_t texel = texture.Mip(mip)[t * width + s];
+            const auto lit = [&](int channel) {
+                const int brightness = PlainLight(face, light, channel, mip, x, y);
+                return std::min(host_palette[3 * texel + channel] * brightness >> 15, 255);
+            };
+            if (!face.rgbsamples)
+                pixels.push_back(
+                    host_colormap[(PlainLight(face, light, 0, mip, x, y) & 0xFF00) + texel]);
+            else
+                pixels.push_back(texel < 224 ? r_table24to8[lit(0) << 16 | lit(1) << 8 | lit(2)]
+                                             : texel);
+        }
+    }
+    return pixels;
+}
+
+using DrawersTest = Stage;
+
+TEST_F(DrawersTest, SpansMatchThePlainLoopsAndStayInsideTheirRun)
+{
+    LoadLevel(formats::BoxRoom());
+    Draw({0, 0, 64});
+
+    std::mt19937 random;
+    const auto around_zero = [&](float size) { return size * (random() / 0x1p31f - 1); };
+    constexpr float SPOILERS[] = {0, NAN, INFINITY, -1e30f, 1e-30f, 100};
+
+    for (int round = 0; round < 20000; round++) {
+        const int width = 1 + static_cast<int>(random() % 40);
+        const int height = 1 + static_cast<int>(random() % 40);
+        Bytes source(width * height);
+        std::iota(source.begin(), source.end(), 0);
+        SpanSetup setup{.source = source.data(),
+                        .sourcewidth = width,
+                        .sz = {around_zero(0.1f), around_zero(0.001f), around_zero(0.001f)},
+                        .tz = {around_zero(0.1f), around_zero(0.001f), around_zero(0.001f)},
+                        .iz = {0.01f, around_zero(0.00004f), around_zero(0.00004f)},
+                        .sbias = width << 15,
+                        .tbias = height << 15,
+                        .smax = (width << 16) - 1,
+                        .tmax = (height << 16) - 1};
+        if (round % 8 == 0) {
+            float* const targets[] = {&setup.sz.origin, &setup.tz.stepu, &setup.iz.origin,
+                                      &setup.iz.stepu};
+            *targets[random() % 4] = SPOILERS[random() % 6];
+        }
+
+        const Span span{1 + static_cast<int>(random() % 100), static_cast<int>(random() % 200),
+                        1 + static_cast<int>(random() % (round % 2 ? 200 : 20))};
+        uint8_t* const pixels = D_PixelAt(span.u, span.v);
+        int16_t* const depths = D_DepthAt(span.u, span.v);
+        const auto neighbours = [&] {
+            return std::tuple(pixels[-1], pixels[span.count], depths[-1], depths[span.count]);
+        };
+        const auto before = neighbours();
+
+        D_TexturedSpans8(&span, setup);
+        D_DepthSpans(&span, setup.iz);
+        ASSERT_EQ(Bytes(pixels, pixels + span.count), PlainTexturedSpan(span, setup)) << round;
+        ASSERT_EQ(std::vector(depths, depths + span.count), PlainDepthSpan(span, setup.iz))
+            << round;
+        ASSERT_EQ(neighbours(), before) << round;
+    }
+}
+
+TEST_F(DrawersTest, LiquidLightMatchesThePlainFilter)
+{
+    LoadLevel(formats::BoxRoom());
+    Draw({0, 0, 64});
+    for (size_t i = 0; i < host_colormap.size(); i++)
+        host_colormap[i] = i / PALETTE_COLORS;
+
+    std::mt19937 random;
+    constexpr int SIDE = 12;
+    std::vector<int32_t> samples(SIDE * SIDE);
+    const Bytes texture(size_t{48} * 16);
+    const auto blend = [](int from, int to, int at) {
+        return from + (to - from) * (at & 0xFFFF) / 65536;
+    };
+
+    // Seen head on and in steps of 1/64 texel, so that no coordinate is rounded.
+    for (int round = 0; round < 300; round++) {
+        std::generate(samples.begin(), samples.end(), [&] { return 64 + random() % 16257; });
+        const int s_step = static_cast<int>(random() % 97) - 48;
+        const int t_step = static_cast<int>(random() % 97) - 48;
+        const SpanSetup setup{.source = texture.data(),
+                              .sourcewidth = 48,
+                              .sourceheight = 16,
+                              .sz = {88, static_cast<float>(s_step) / 64},
+                              .tz = {88, static_cast<float>(t_step) / 64},
+                              .iz = {1},
+                              .smax = LIQUID_MAX,
+                              .tmax = LIQUID_MAX};
+        const Span span{0, 0, 1 + round % 100};
+        D_LitWarpedSpans(&span, setup, {samples.data(), SIDE, SIDE});
+
+        for (int x = 0; x < span.count; x++) {
+            const int s = (88 * 64 + x * s_step) * 64;
+            const int t = (88 * 64 + x * t_step) * 64;
+            const int32_t* corner = &samples[(t >> 16) * SIDE + (s >> 16)];
+            const int light =
+                blend(blend(corner[0], corner[1], s), blend(corner[SIDE], corner[SIDE + 1], s), t);
+            ASSERT_EQ(Pixel(x, 0), light >> 8) << round << ' ' << x;
+        }
+    }
+
+    // A face with a single sample has no neighbours to blend with.
+    const std::vector<int32_t> single{20 << 8};
+    const Span span{0, 0, 40};
+    D_LitWarpedSpans(&span,
+                     {texture.data(), 48, 16, {-5, 1}, {9, -1}, {1}, 0, 0, LIQUID_MAX, LIQUID_MAX},
+                     {single.data(), 1, 1});
+    EXPECT_THAT(Bytes(vid.buffer, vid.buffer + span.count), testing::Each(20));
+}
+
+TEST_F(DrawersTest, LitSurfacesMatchThePlainLoopAtEveryMipLevel)
+{
+    formats::Map map = formats::BoxRoom({-72, -40, 0}, {88, 56, 96});
+    std::mt19937 random;
+    map.textures["wall"] = formats::Paint(48, 32, [&](int, int) { return random(); });
+    const formats::MapFiles files = formats::BuildMap(map);
+
+    // Light that leaps from black to far beyond white between neighbouring samples.
+    Bytes samples(files.lit.size() - 8);
+    std::generate(samples.begin(), samples.end(), std::ref(random));
+    cl_lightstyles[0].map = "p";
+
+    for (const Lighting lighting : {Lighting::Grey, Lighting::Colored}) {
+        LoadLevel({files.bsp, formats::WriteLit(samples)}, lighting);
+        Draw({0, 0, 48});
+        for (MapSurface& face : cl.worldmodel->surfaces) {
+            for (int mip = 0; mip < MIP_LEVELS; mip++) {
+                const Bytes expected = PlainSurface(face, mip);
+                const uint8_t* built = D_BuildCachedSurface(face, *face.texinfo->texture, mip);
+                ASSERT_EQ(Bytes(built, built + expected.size()), expected) << "level " << mip;
+            }
+        }
+    }
+}
+
+} // namespace
