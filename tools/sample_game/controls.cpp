@@ -65,6 +65,8 @@ bind F12 screenshot
 viewsize 100
 gamma 1
 crosshair 1
+cl_crossx -3 // puts the middle of the cross on the line of fire
+cl_crossy -4
 sensitivity 3
 m_pitch 0.022
 lookspring 0

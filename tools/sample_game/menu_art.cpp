@@ -77,13 +77,14 @@ Image Surveyor()
     return figure;
 }
 
-// The engine draws the figures beside these, 40 rows apart.
+// The engine draws its figures onto the right half, in rows that are 40 apart.
 Image IntermissionLabels()
 {
-    Image labels = Blank(160, 120);
-    float y = 20;
+    Image labels = Blank(320, 120);
+    int y = 20;
     for (const std::string_view label : {"Time", "Secrets", "Sentinels"}) {
-        Letter(labels, 40, y, label, ITEM_PEN);
+        Paste(labels, 2, y - 18, Panel(316, 36));
+        Letter(labels, 20, y, label, ITEM_PEN);
         y += 40;
     }
     return labels;

@@ -1,0 +1,209 @@
+// Key names, bindings, the dispatcher, and the two lines that can be typed into.
+#include "interface.h"
+
+#include "core/command.h"
+#include "core/console.h"
+#include "renderer/video.h"
+#include "scene/scene.h"
+#include "ui/line_input.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+std::vector<std::string> probed;
+
+class Keys : public Interface {
+protected:
+    static void AddProbes()
+    {
+        for (const char* name : {"probe", "+probe", "-probe", "+other", "-other"})
+            Cmd_AddCommand(name, [] { probed.push_back(Cmd_Argv(0) + ' ' + Cmd_Args()); });
+    }
+
+    void StartAtConsole()
+    {
+        Boot();
+        AddProbes();
+        Execute("toggleconsole");
+    }
+
+    static std::vector<std::string> Probed()
+    {
+        Cbuf_Execute();
+        return std::exchange(probed, {});
+    }
+};
+
+TEST_F(Keys, NamesAndNumbersAgree)
+{
+    const std::pair<const char*, int> KEYS[] = {
+        {"SPACE", 32},  {"BACKSPACE", 127},  {"RIGHTARROW", 131}, {"F1", 135},   {"F12", 146},
+        {"PGDN", 149},  {"END", 152},        {"MOUSE3", 202},     {"JOY4", 206}, {"AUX32", 238},
+        {"PAUSE", 255}, {"MWHEELDOWN", 240}, {"a", 97},           {";", 59},
+    };
+    for (const auto& [name, key] : KEYS) {
+        EXPECT_EQ(Key_StringToKeynum(name), key);
+        EXPECT_EQ(Key_KeynumToString(key), name);
+    }
+    EXPECT_EQ(Key_StringToKeynum("semiColon"), ';');
+    EXPECT_EQ(Key_StringToKeynum("\xE9"), 0xE9);
+    EXPECT_EQ(Key_StringToKeynum(""), -1);
+    EXPECT_EQ(Key_StringToKeynum("F13"), -1);
+    EXPECT_EQ(Key_KeynumToString(-1), "<KEY NOT FOUND>");
+    EXPECT_EQ(Key_KeynumToString(153), "<UNKNOWN KEYNUM>");
+}
+
+TEST_F(Keys, BindCommandsAnswerAndAreWrittenInKeyOrder)
+{
+    Boot();
+    const std::pair<const char*, const char*> DIALOGUE[] = {
+        {"bind", "bind <key> [command] : attach a command to a key\n"},
+        {"bind k echo hi", "bind <key> [command] : attach a command to a key\n"},
+        {"unbind", "unbind <key> : remove commands from a key\n"},
+        {"bind nokey x", "\"nokey\" isn't a valid key\n"},
+        {"unbind nokey", "\"nokey\" isn't a valid key\n"},
+        {"unbindall; bind k", "\"k\" is not bound\n"},
+        {"bind k x; unbind k; bind k", "\"k\" = \"\"\n"},
+        {"bind semicolon \"a; b\"; bind space +jump; bind Space", "\"Space\" = \"+jump\"\n"},
+    };
+    for (const auto& line : DIALOGUE)
+        EXPECT_EQ(OutputOf([&] { Execute(line.first); }), line.second);
+
+    std::string script;
+    Key_WriteBindings(script);
+    EXPECT_EQ(script, "bind \"SPACE\" \"+jump\"\nbind \";\" \"a; b\"\n");
+}
+
+TEST_F(Keys, ButtonsAreHeldOnceAndReleasedWhereverTheKeysWent)
+{
+    BootIntoGame();
+    AddProbes();
+    Execute("unbindall; bind 1 +probe; bind ! +other; bind p \"probe once\"");
+
+    for (const int key : std::array<int, 5>{'p', 'p', K_SHIFT, '1', '1'})
+        Key_Event(key, true);
+    EXPECT_THAT(Probed(), ElementsAre("probe once", "+probe 49"));
+
+    Tap(K_ESCAPE);
+    Key_Event('p', false);
+    Key_Event('1', false);
+    EXPECT_THAT(Probed(), ElementsAre("-probe 49", "-other 49"));
+
+    EXPECT_EQ(OutputOf([] { Tap(K_JOY1); }), "JOY1 is unbound, hit F4 to set.\n");
+    Tap({-1, KEY_COUNT, 1 << 30});
+}
+
+TEST_F(Keys, EachDestinationKeepsItsOwnKeysFromTheBindings)
+{
+    BootIntoGame();
+    AddProbes();
+    for (const char* key : {"x", "F2", "CTRL", "`", "ESCAPE"})
+        Execute(std::string("bind ") + key + " \"probe " + key + '"');
+    const auto bindings_run = [](KeyDest destination) {
+        key_dest = destination;
+        Tap({'x', K_F1 + 1, K_CTRL, '`', K_ESCAPE});
+        return Probed();
+    };
+
+    EXPECT_THAT(bindings_run(KeyDest::Game),
+                ElementsAre("probe x", "probe F2", "probe CTRL", "probe `"));
+    EXPECT_EQ(key_dest, KeyDest::Menu);
+    EXPECT_THAT(bindings_run(KeyDest::Menu), ElementsAre("probe F2"));
+    EXPECT_THAT(bindings_run(KeyDest::Console), ElementsAre("probe F2", "probe CTRL", "probe `"));
+    EXPECT_EQ(key_dest, KeyDest::Game);
+    EXPECT_THAT(bindings_run(KeyDest::Message), IsEmpty());
+
+    cls.demoplayback = true;
+    Tap('x');
+    EXPECT_EQ(key_dest, KeyDest::Menu);
+    cls.demoplayback = false;
+
+    key_dest = static_cast<KeyDest>(7);
+    EXPECT_EQ(FatalErrorOf([] { Tap('x'); }), "Bad key_dest");
+}
+
+TEST_F(Keys, WithoutAGameTypingGoesToTheConsole)
+{
+    Boot();
+    Tap(K_ESCAPE);
+    ASSERT_EQ(key_dest, KeyDest::Game);
+    Key_Event(K_SHIFT, true);
+    Spell("w2;/");
+    Key_Event(K_SHIFT, false);
+    Spell("w");
+    EXPECT_EQ(Key_ConsoleLine(), "]W@:?w");
+}
+
+TEST_F(Keys, EnterRunsNeitherErasedNorStaleText)
+{
+    StartAtConsole();
+    for (int line = 0; line < 32; line++) // fills the ring
+        Spell("probe stale\r");
+    Probed();
+
+    Spell("\rprobe 12345");
+    for (int repeat = 0; repeat < 3; repeat++)
+        Key_Event(K_BACKSPACE, true);
+    Tap({K_LEFTARROW, K_ENTER});
+    EXPECT_THAT(Probed(), ElementsAre("probe 1"));
+
+    Spell(std::string(300, 'x'));
+    EXPECT_EQ(Key_ConsoleLine().size(), 255u);
+    Tap(K_BACKSPACE, 300);
+    EXPECT_EQ(Key_ConsoleLine(), "]");
+}
+
+TEST_F(Keys, HistorySkipsEmptyLinesAndTabCompletes)
+{
+    StartAtConsole();
+    const auto after = [](int key) {
+        Tap(key);
+        return Key_ConsoleLine();
+    };
+    EXPECT_EQ(after(K_UPARROW), "]");
+    EXPECT_EQ(after(K_TAB), "]");
+    Spell("probe 1\r\r\rprobe 2\r");
+    EXPECT_EQ(after(K_UPARROW), "]probe 2");
+    EXPECT_EQ(after(K_UPARROW), "]probe 1");
+    EXPECT_EQ(after(K_DOWNARROW), "]probe 2");
+    EXPECT_EQ(after(K_DOWNARROW), "]");
+
+    Spell("screensh");
+    EXPECT_EQ(after(K_TAB), "]screenshot ");
+    Key_ClearConsoleLine();
+    Spell("scr_cons");
+    EXPECT_EQ(after(K_TAB), "]scr_conspeed ");
+}
+
+TEST_F(Keys, ScrollingBackStaysInsideTheText)
+{
+    StartAtConsole();
+    Tap({K_PGUP, K_PGUP, K_MWHEELDOWN});
+    EXPECT_EQ(con_backscroll, 2);
+    Tap({K_HOME, K_PGUP});
+    EXPECT_EQ(con_backscroll, con_totallines - vid.height / 8 - 1);
+    Tap({K_END, K_PGDN});
+    EXPECT_EQ(con_backscroll, 0);
+
+    Resize(320, 4000); // more rows than the ring has lines
+    Tap(K_PGUP);
+    EXPECT_EQ(con_backscroll, 0);
+}
+
+TEST_F(Keys, ChatIsCutShortAndSaid)
+{
+    BootIntoGame();
+    Spell("tforgotten\x1b");
+    Spell("thello");
+    Frames(1);
+    EXPECT_EQ(chat_text, "hello");
+    Spell("x\x7f" + std::string(40, '!'));
+    Tap({K_UPARROW, K_ENTER});
+    EXPECT_EQ(key_dest, KeyDest::Game);
+    EXPECT_THAT(OutputOf([this] { Frames(3); }),
+                testing::HasSubstr(": hello" + std::string(26, '!') + '\n'));
+}
+
+} // namespace
