@@ -166,7 +166,7 @@ constexpr Function<void(Vector, Vector, Float, Entity)> TraceLine{"TraceLine", 1
 constexpr Function<Entity()> CheckClient{"CheckClient", 17};
 constexpr Function<void(String)> PrecacheSound{"PrecacheSound", 19};
 constexpr Function<void(String)> PrecacheModel{"PrecacheModel", 20};
-constexpr Function<void(Entity, String)> ClientCommand{"ClientCommand", 21};
+constexpr Function<void(Entity, String)> SendCommand{"SendCommand", 21};
 constexpr Function<Entity(Vector, Float)> FindInRadius{"FindInRadius", 22};
 constexpr Printer<> BroadcastPrint{"BroadcastPrint", 23};
 constexpr Printer<Entity> ClientPrint{"ClientPrint", 24};

@@ -28,6 +28,7 @@ formats::Pack BuildPack()
     sample::AddWeapons(pack);
     sample::AddProps(pack);
     sample::AddSounds(pack);
+    sample::AddLogic(pack);
     return pack;
 }
 

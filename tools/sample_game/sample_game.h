@@ -13,6 +13,7 @@ void AddFigures(formats::Pack& pack);
 void AddWeapons(formats::Pack& pack);
 void AddProps(formats::Pack& pack);
 void AddSounds(formats::Pack& pack);
+void AddLogic(formats::Pack& pack);
 
 // Ogg Vorbis, for a file of its own beside the archive.
 Bytes MusicTrack();
