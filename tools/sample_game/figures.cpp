@@ -52,10 +52,10 @@ void AddSurveyorLeg(Mesh& mesh, const Joint& root, Vec3 hip, Vec3 foot)
     const Joint boot = root.Move(foot);
     const Vec3 ankle = boot.Point({0, 0, 5});
     const Vec3 knee = Bend(hip, ankle, 8.9f, root.x);
-    mesh.Lathe(Between(knee, hip), 7, {{0, 3.1f, TROUSERS}, {0.6f, 4}, {1.1f, 4}});
-    mesh.Ball(Joint{knee, root.x, root.y, root.z}, 3.6f, LEATHER, 7);
+    mesh.Lathe(Between(knee, hip), 7, {{0, 2.4f, TROUSERS}, {0.5f, 3.9f}, {1.1f, 4}});
+    mesh.Ball(Joint{knee, root.x, root.y, root.z}, 3.3f, TROUSERS, 7);
     mesh.Lathe(Between(ankle, knee), 7,
-               {{-0.3f, 2.4f, LEATHER}, {0.35f, 3.4f}, {0.35f, 2.8f}, {1, 3, TROUSERS}});
+               {{-0.3f, 2.4f, LEATHER}, {0.35f, 3.4f}, {0.35f, 2.8f}, {1, 2.5f, TROUSERS}});
     mesh.Lathe(boot.Move({1.6f, 0, 0}).Scale({1.55f, 1, 1}), 8,
                {{0, 0, IRON}, {0, 3.4f}, {1.5f, 3.4f}, {3.6f, 3, BRASS}, {5.2f, 0}});
 }

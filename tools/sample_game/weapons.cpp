@@ -107,12 +107,15 @@ Bytes ViewModel(Gun build, float kick)
     std::vector<Mesh> frames;
     for (const auto& [recoil, flash] : moments) {
         const Joint gun =
-            Joint{{19 - kick * recoil, -7, -9.5f}}.Yaw(9).Pitch(-3 - 2 * kick * recoil);
+            Joint{{17 - kick * recoil, -7, -9.6f}}.Yaw(8).Pitch(-4 - 2 * kick * recoil).Scale(0.8f);
         Mesh& mesh = frames.emplace_back();
         build(mesh, gun, flash);
-        mesh.Lathe(
-            Between(gun.Point({-11, -2, -6}), gun.Point({-4, 0, -3})), 8,
-            {{0, 2.3f, RUBBER}, {0.4f, 2}, {0.55f, 2.1f, BRASS}, {0.9f, 2, LEATHER}, {1.15f, 0}});
+        mesh.Lathe(Between(gun.Point({-14, -2, -8}), gun.Point({-4, 0, -3})), 8,
+                   {{0, 2, RUBBER},
+                    {0.5f, 1.6f},
+                    {0.62f, 1.7f, BRASS},
+                    {0.95f, 1.7f, LEATHER},
+                    {1.15f, 0}});
     }
     return BuildModel(frames, {.texels_per_unit = 9});
 }
