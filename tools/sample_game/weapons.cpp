@@ -108,14 +108,7 @@ Bytes ViewModel(Gun build, float kick)
     for (const auto& [recoil, flash] : moments) {
         const Joint gun =
             Joint{{17 - kick * recoil, -7, -9.6f}}.Yaw(8).Pitch(-4 - 2 * kick * recoil).Scale(0.8f);
-        Mesh& mesh = frames.emplace_back();
-        build(mesh, gun, flash);
-        mesh.Lathe(Between(gun.Point({-14, -2, -8}), gun.Point({-4, 0, -3})), 8,
-                   {{0, 2, RUBBER},
-                    {0.5f, 1.6f},
-                    {0.62f, 1.7f, BRASS},
-                    {0.95f, 1.7f, LEATHER},
-                    {1.15f, 0}});
+        build(frames.emplace_back(), gun, flash);
     }
     return BuildModel(frames, {.texels_per_unit = 9});
 }
