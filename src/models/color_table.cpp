@@ -121,7 +121,7 @@ void SettleTies()
     std::vector<int> midpoints;
     for (const PaletteMatch& a : r_palettematch) {
         for (const PaletteMatch& b : r_palettematch) {
-            if (a.radius > 0 && SquaredDistance(a.color, b.color) == 4 * a.radius) {
+            if (a.radius > 0 && SquaredDistance(a.color, b.color) == int64_t{4} * a.radius) {
                 midpoints.push_back(ColorTableIndex((a.color.red + b.color.red) / 2,
                                                     (a.color.green + b.color.green) / 2,
                                                     (a.color.blue + b.color.blue) / 2));

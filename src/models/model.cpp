@@ -12,7 +12,7 @@ namespace {
 
 struct {
     std::unordered_map<std::string, Model*, StringHash, std::equal_to<>> by_name;
-    std::vector<Model*> spare; // unreferenced at the last release; the best to take over is last
+    std::deque<Model*> spare; // unreferenced at the last release; the best to take over is last
 } cache;
 
 Model& TakeRecord()
@@ -77,12 +77,10 @@ void Mod_ReleaseAll()
 {
     // Alias records are taken over last, since theirs is the only data that can be used again.
     cache.spare.clear();
-    for (auto model = mod_list.rbegin(); model != mod_list.rend(); ++model) {
-        if (model->type == ModelType::Alias)
-            cache.spare.push_back(&*model);
-    }
     for (Model& model : mod_list) {
-        if (model.type != ModelType::Alias)
+        if (model.type == ModelType::Alias)
+            cache.spare.push_front(&model);
+        else
             cache.spare.push_back(&model);
         model.loadstate = LoadState::Unreferenced;
         model.sprite.reset();

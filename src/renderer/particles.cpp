@@ -177,8 +177,8 @@ void R_DrawParticles()
 {
     // Newest first, so that among equal depths the oldest shows.
     const ParticleView view;
-    for (auto particle = pool.active.rbegin(); particle != pool.active.rend(); ++particle)
-        D_PlotParticle(*particle, view);
+    for (size_t i = pool.active.size(); i > 0; i--)
+        D_PlotParticle(pool.active[i - 1], view);
 }
 
 void R_ReadPointFile(std::string_view map_name)
