@@ -310,7 +310,9 @@ TEST_F(AliasTest, NothingMakesThemLeaveTheirBuffers)
             const Vec3 light = HostileVector(300);
             DrawModel(*entity, view % 2, ToInt(light.x), ToInt(light.y));
         }
-        R_AliasDrawModel(*entities[view % entities.size()], AliasVisibility::Weapon, {0, 192});
+        // Rounding can make the test of the box wrong, so no verdict may be fatal.
+        for (const auto verdict : {AliasVisibility::Weapon, AliasVisibility::Distant})
+            R_AliasDrawModel(*entities[view % entities.size()], verdict, {0, 192});
         ASSERT_TRUE(MarginIsBlank()) << view;
         views_with_pixels += Depth(160, 100) != 0;
     }
