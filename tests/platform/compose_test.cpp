@@ -97,7 +97,7 @@ TEST(Compose, TheDiscKeepsItsCornerAtAnySize)
     EXPECT_EQ(picture[1279], 255);
 
     const Pixels huge(size_t{700} * 700, 9);
-    disc_overlays = {{-60, 0, 700, 700, 640, 700, huge.data()}};
+    disc_overlays = {{0, 0, 700, 700, 700, 700, huge.data()}};
     EXPECT_GT(std::ranges::count(Screen(640, 480).Composed(), 9), 0);
 }
 

@@ -15,6 +15,16 @@ void Write(const std::filesystem::path& path, ByteSpan data)
         throw std::runtime_error("cannot write " + path.string());
 }
 
+void AddLevels(formats::Pack& pack)
+{
+    using formats::MapVersion;
+    const formats::MapFiles beacon = BuildMap(sample::DrownedBeacon(), MapVersion::Bsp2);
+    pack.Add("maps/start.bsp", BuildMap(sample::TideGate(), MapVersion::Bsp29).bsp);
+    pack.Add("maps/beacon.bsp", beacon.bsp);
+    pack.Add("maps/beacon.lit", beacon.lit);
+    pack.Add("maps/stress.bsp", BuildMap(sample::ProvingFloor(), MapVersion::Bsp2).bsp);
+}
+
 formats::Pack BuildPack()
 {
     formats::Pack pack;
@@ -29,6 +39,8 @@ formats::Pack BuildPack()
     sample::AddProps(pack);
     sample::AddSounds(pack);
     sample::AddLogic(pack);
+    sample::AddSkyBox(pack);
+    AddLevels(pack);
     return pack;
 }
 
