@@ -220,6 +220,12 @@ TEST_F(FrameTest, AThrashedCacheDrawsTheSameAndGrowsUntilAResize)
     EXPECT_EQ(OutputOf([] { Resize(640, 480); }), "");
     for (const MapSurface& face : cl.worldmodel->surfaces)
         EXPECT_THAT(face.cache, testing::Each(nullptr));
+
+    for (const auto& [option, kilobytes] :
+         {std::pair{"2048", 2048}, {"-1", 600}, {"2000000000", 1 << 20}}) {
+        dir.Mount({"-surfcachesize", option});
+        EXPECT_EQ(D_SurfaceCacheSize() / 1024, kilobytes);
+    }
 }
 
 TEST_F(FrameTest, TablesThatRanShortGrowForTheNextFrame)
@@ -236,6 +242,33 @@ TEST_F(FrameTest, TablesThatRanShortGrowForTheNextFrame)
     for (int frame = 0; frame < 6; frame++)
         report();
     EXPECT_THAT(report(), Not(HasSubstr("Short")));
+}
+
+TEST_F(FrameTest, AFaceInTooManyPiecesIsWholeOnceThePoolsHaveGrown)
+{
+    formats::Map map = formats::BoxRoom();
+    map.lights.clear();
+    for (int i = 0; i < 12 * 12; i++) {
+        const Vec3 foot{static_cast<float>(i % 12 * 32 - 180),
+                        static_cast<float>(i / 12 * 32 - 180), 0};
+        map.brushes.push_back(formats::Box(foot, foot + Vec3{8, 8, 32}));
+        map.brushes.back().detail = true;
+    }
+    map.entities.push_back(
+        {"plate", {}, {}, {formats::Box({-200, -200, 8}, {200, 200, 16}, {"wall", 4})}});
+    LoadLevel(map);
+    AddEntity("*1");
+    const auto report = [] { return OutputOf([] { Draw({0, 0, 250}, {90, 0, 0}); }); };
+
+    std::string reports;
+    for (int frame = 0; frame < 5; frame++)
+        reports += report();
+    EXPECT_THAT(reports, HasSubstr("Out of edges for bmodel\n"));
+    EXPECT_EQ(report(), "");
+    for (int y = 30; y < 170; y++) { // the plate is 234 units away, and the floor 250
+        const int16_t* row = D_DepthAt(40, y);
+        ASSERT_GE(*std::min_element(row, row + 240), 32768 / 235) << y;
+    }
 }
 
 TEST_F(FrameTest, StaticEntitiesAreDrawnOncePerViewUntilUnlinked)
