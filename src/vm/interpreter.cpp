@@ -3,6 +3,12 @@
 //
 // A run keeps its position in registers. Publish() writes it back, and must come before anything
 // that can print, throw or start another run.
+
+// GCC would merge the handlers' jumps, and pack the counters into vector registers.
+#ifndef __clang__
+#pragma GCC optimize("no-gcse", "no-crossjumping", "no-tree-tail-merge", "no-tree-vectorize")
+#endif
+
 #include "vm/interpreter.h"
 
 #include "core/console.h"
@@ -261,7 +267,7 @@ private:
 // runs that one in line. Tracing swaps the table for one that always leads through the printer.
 void Run::Execute(ProgsFunction& entry)
 {
-#define HANDLER(identifier, handler, ...) &&handler,
+#define HANDLER(identifier, handler, ...) &&handler, // NOLINT(bugprone-macro-parentheses)
 #define TRACER(...) &&Trace,
     static const void* const HANDLERS[] = {FOR_EACH_OPCODE(HANDLER) && Bad, &&PastEnd};
     static const void* const TRACERS[] = {FOR_EACH_OPCODE(TRACER) && Trace, &&PastEnd};

@@ -472,12 +472,12 @@ void Define(std::string_view name, const Block& body)
     detail::DefineFunction({name}, {}, body);
 }
 
-If::If(const Value& condition, const Block& body)
+Conditional::Conditional(const Value& condition, const Block& body)
 {
     Guard(condition, body);
 }
 
-If& If::ElseIf(const Value& condition, const Block& body)
+Conditional& Conditional::ElseIf(const Value& condition, const Block& body)
 {
     Else([&] { Guard(condition, body); });
     return *this;
@@ -485,7 +485,7 @@ If& If::ElseIf(const Value& condition, const Block& body)
 
 // A chain cannot know whether more will follow, so each link leaves every branch pointing at the
 // end.
-void If::Else(const Block& body)
+void Conditional::Else(const Block& body)
 {
     exits_.push_back(Emit(GOTO));
     BranchHere(skip_);
@@ -494,11 +494,16 @@ void If::Else(const Block& body)
         BranchHere(exit);
 }
 
-void If::Guard(const Value& condition, const Block& body)
+void Conditional::Guard(const Value& condition, const Block& body)
 {
     skip_ = BranchUnless(condition);
     EmitBlock(body);
     BranchHere(skip_);
+}
+
+Conditional If(const Value& condition, const Block& body)
+{
+    return {condition, body};
 }
 
 void While(const Value& condition, const Block& body)

@@ -249,11 +249,10 @@ using Procedure = Function<void()>;
 // A function that is reached by its name: an entity class, or one that the engine calls.
 void Define(std::string_view name, const Block& body);
 
-// A condition is any float, entity or action; zero, the world and no action are false.
-class If {
+class Conditional {
 public:
-    If(const detail::Value& condition, const Block& body);
-    If& ElseIf(const detail::Value& condition, const Block& body);
+    Conditional(const detail::Value& condition, const Block& body);
+    Conditional& ElseIf(const detail::Value& condition, const Block& body);
     void Else(const Block& body);
 
 private:
@@ -263,6 +262,8 @@ private:
     std::vector<int> exits_; // the jumps from the ends of the earlier ones
 };
 
+// A condition is any float, entity or action; zero, the world and no action are false.
+Conditional If(const detail::Value& condition, const Block& body);
 void While(const detail::Value& condition, const Block& body);
 void Call(const Expr<Action>& action);
 void Return();
