@@ -59,9 +59,10 @@ bool SCR_WritePCXFile(std::string_view name, const uint8_t* pixels, int width, i
 
 std::optional<std::string> FreeName()
 {
+    const std::string folder = com_gamedir + '/';
     for (int number = 0; number < MAX_SCREENSHOTS; number++) {
         std::string name = COM_FormatTemp("vorak%02i.pcx", number);
-        if (!Sys_FileTime(com_gamedir + '/' + name))
+        if (!Sys_FileTime(folder + name))
             return name;
     }
     return std::nullopt;
