@@ -17,7 +17,7 @@ constexpr Vec3 FLAME{1, 0.72f, 0.42f};
 void AddLantern(Level& level, Vec3 origin)
 {
     level.Place("prop_lantern", origin);
-    level.lights.push_back({origin, 90, 460, FLAME});
+    level.lights.push_back({origin, 80, 460, FLAME});
     level.lights.push_back({origin, 50, 300, FLAME, FLICKER});
 }
 

@@ -118,7 +118,7 @@ void Tower(Level& level)
         level.Column(way * 88 + Vec3{0, 0, DECK}, 8, 208);
     level.Detail(Octagon({0, 0, DECK + 208}, 160, 8, 96, "brass"));
     level.Wheel({0, 0, DECK + 160}, 64, 60, "lens");
-    level.lights.push_back({{0, 0, DECK + 120}, 170, 520, CYAN});
+    level.lights.push_back({{0, 0, DECK + 120}, 130, 520, {1, 0.95f, 0.85f}});
     level.Gate({176, 0, DECK}, "zone_exit", {{"map", "start"}});
     level.Place("pickup_health", {-170, 0, DECK});
 }
@@ -163,7 +163,7 @@ formats::Map DrownedBeacon()
     level.keys.emplace_back("sky", "sunset");
     level.daylight = {.ambient = {26, 26, 36},
                       .sky = {62, 56, 84},
-                      .sun = {170, 105, 55},
+                      .sun = {130, 78, 40},
                       .toward_sun = BEACON_SUN + Vec3{0, 0, 0.15f}};
     Sea(level);
     Causeway(level);

@@ -195,7 +195,7 @@ formats::Map TideGate()
     Level level("The Tide Gate");
     level.daylight = {.ambient = WHITE * 34,
                       .sky = WHITE * 62,
-                      .sun = WHITE * 80,
+                      .sun = WHITE * 52,
                       .toward_sun = {-0.7f, -0.45f, 0.6f}};
     ArrivalHall(level);
     Court(level);
