@@ -175,7 +175,6 @@ void RestoreGame(std::string_view text)
     CL_Disconnect_f();
     SpawnServer(header.map);
     if (!sv.active) {
-        SCR_EndLoadingPlaque();
         Con_Printf("Couldn't load map\n");
         return;
     }

@@ -126,8 +126,10 @@ void SpawnServer(std::string_view name)
     SettleRules();
     Host_ClearMemory();
     SV_LoadLevel(map);
-    if (!sv.active)
-        SCR_EndLoadingPlaque(); // no signon will follow to do so
+    if (!sv.active) { // the local client would wait for a signon that never comes
+        CL_Disconnect();
+        SCR_EndLoadingPlaque();
+    }
 }
 
 void Host_ShutdownServer()
