@@ -95,7 +95,7 @@ void PR_StackTrace()
 
 // Most counts are tiny, and unrolled they cost one taken branch in place of one for each word.
 template <typename Action>
-[[gnu::always_inline]] inline void ForEachWord(size_t count, Action action)
+void ForEachWord(size_t count, Action action)
 {
     constexpr size_t UNROLLED = 4;
 #pragma GCC unroll 4
@@ -110,7 +110,7 @@ template <typename Action>
 
 // Word by word, and kept from becoming a library call or wide moves: the counts are tiny, and a
 // wide load of words that were just stored singly stalls the processor.
-[[gnu::always_inline]] inline void CopyWords(Word* to, const Word* from, size_t count)
+void CopyWords(Word* to, const Word* from, size_t count)
 {
     ForEachWord(count, [&](size_t i) { to[i] = static_cast<const volatile Word*>(from)[i]; });
 }
@@ -118,32 +118,15 @@ template <typename Action>
 // The members are all inlined into Execute, so that the fields live in registers.
 class Run {
 public:
-    static void Execute(ProgsFunction& entry);
+    [[gnu::flatten]] static void Execute(ProgsFunction& entry);
 
 private:
-#define INLINE [[gnu::always_inline]]
-
-    INLINE float Float(int word) const
-    {
-        return LoadWords<float>(globals + word);
-    }
-    INLINE Vec3 Vector(int word) const
-    {
-        return {Float(word), Float(word + 1), Float(word + 2)};
-    }
-    INLINE void Set(int word, float value) const
-    {
-        StoreWords(globals + word, value);
-    }
-    INLINE void Set(int word, bool value) const
-    {
-        Set(word, value ? 1.0f : 0.0f);
-    }
-    INLINE void Set(int word, int value) const
-    {
-        Set(word, static_cast<float>(value));
-    }
-    INLINE void Set(int word, Vec3 value) const
+    float Float(int word) const { return LoadWords<float>(globals + word); }
+    Vec3 Vector(int word) const { return {Float(word), Float(word + 1), Float(word + 2)}; }
+    void Set(int word, float value) const { StoreWords(globals + word, value); }
+    void Set(int word, bool value) const { Set(word, value ? 1.0f : 0.0f); }
+    void Set(int word, int value) const { Set(word, static_cast<float>(value)); }
+    void Set(int word, Vec3 value) const
     {
         Set(word, value.x);
         Set(word + 1, value.y);
@@ -151,19 +134,19 @@ private:
     }
 
     // Credits the function with the statements since the last time, the running one included.
-    INLINE void SettleProfile()
+    void SettleProfile()
     {
         function->profile += settled - (budget - 1);
         settled = budget - 1;
     }
 
-    INLINE void Publish()
+    void Publish()
     {
         SettleProfile();
         vm.position = {{statement, function}, call_depth, locals_used};
     }
 
-    INLINE void Check(bool sound, const char* complaint)
+    void Check(bool sound, const char* complaint)
     {
         if (!sound) [[unlikely]] {
             Publish();
@@ -171,27 +154,27 @@ private:
         }
     }
 
-    INLINE const char* Text(int word)
+    const char* Text(int word)
     {
         Publish();
         return PR_GetString({globals[word]});
     }
 
     // The rotation moves any bits of a misaligned reference to the top, where they fail the test.
-    INLINE EdictNum Entity(Word reference)
+    EdictNum Entity(Word reference)
     {
         const uint32_t number = std::rotr(reference, edict_shift);
         Check(number < static_cast<uint32_t>(num_edicts), "NUM_FOR_EDICT: bad pointer");
         return {static_cast<int>(number)};
     }
 
-    INLINE Word* Field(EdictNum ent, Word offset, uint32_t words)
+    Word* Field(EdictNum ent, Word offset, uint32_t words)
     {
         Check(offset <= progs.entity_fields - words, "bad field offset");
         return ent.Words() + offset;
     }
 
-    INLINE Word* Pointee(Word pointer, uint32_t words)
+    Word* Pointee(Word pointer, uint32_t words)
     {
         const uint32_t number = pointer >> edict_shift;
         const uint32_t offset = std::rotr(pointer & (edict_size - 1), 2);
@@ -200,7 +183,7 @@ private:
         return EdictNum{static_cast<int>(number)}.Words() + offset;
     }
 
-    INLINE void SetState(float frame, FunctionRef think)
+    void SetState(float frame, FunctionRef think)
     {
         const EdictNum self = Entity(progs_globals->self.offset);
         self->next_think = static_cast<float>(progs_globals->time + STATE_SECONDS);
@@ -209,7 +192,7 @@ private:
         self->think = think;
     }
 
-    INLINE ProgsFunction& Callee(Word number)
+    ProgsFunction& Callee(Word number)
     {
         Check(number != 0, "NULL function");
         Check(number < function_count, "bad function number");
@@ -217,7 +200,7 @@ private:
     }
 
     // Returns the callee's first statement.
-    INLINE const ProgsStatement* PR_EnterFunction(ProgsFunction& callee)
+    const ProgsStatement* PR_EnterFunction(ProgsFunction& callee)
     {
         const size_t locals = callee.locals;
         const size_t parm_words = callee.parm_words;
@@ -239,7 +222,7 @@ private:
     }
 
     // Returns the statement that made the call.
-    INLINE const ProgsStatement* LeaveFunction()
+    const ProgsStatement* LeaveFunction()
     {
         locals_used -= function->locals;
         CopyWords(globals + function->parm_start, vm.locals_stack.data() + locals_used,
@@ -248,8 +231,6 @@ private:
         function = caller.function;
         return caller.statement;
     }
-
-#undef INLINE
 
     Word* const globals = progs.globals.data();
     const size_t function_count = progs.functions.all.size();
@@ -263,16 +244,18 @@ private:
 };
 
 // Threaded dispatch: each handler ends in a jump of its own, which the processor predicts apart.
-// Taken jumps are what a statement costs, so a handler that nearly always has the same successor
-// runs that one in line. Tracing swaps the table for one that always leads through the printer.
+// Where one opcode usually follows another it is run in line, and can take what it needs from a
+// register instead of waiting for memory. Tracing swaps the table for one that always leads through
+// the printer.
 void Run::Execute(ProgsFunction& entry)
 {
-#define HANDLER(identifier, handler, ...) &&handler, // NOLINT(bugprone-macro-parentheses)
-#define TRACER(...) &&Trace,
-    static const void* const HANDLERS[] = {FOR_EACH_OPCODE(HANDLER) && Bad, &&PastEnd};
-    static const void* const TRACERS[] = {FOR_EACH_OPCODE(TRACER) && Trace, &&PastEnd};
-
     // clang-format off
+    // NOLINTBEGIN(bugprone-macro-parentheses): labels cannot be put in parentheses
+#define HANDLER(identifier, handler, ...) &&handler,
+#define TRACER(...) &&Trace,
+    static const void* const HANDLERS[] = {FOR_EACH_OPCODE(HANDLER) &&Bad, &&PastEnd};
+    static const void* const TRACERS[] = {FOR_EACH_OPCODE(TRACER) &&Trace, &&PastEnd};
+
 #define A (run.statement->a)
 #define B (run.statement->b)
 #define C (run.statement->c)
@@ -285,6 +268,7 @@ void Run::Execute(ProgsFunction& entry)
 #define BRANCH_IF(taken)  if (taken) CONTINUE_AT(run.statement + B) NEXT
 #define RESULT(value)     run.Set(C, value); NEXT
 #define CONDITION(value)  run.Set(C, value); EXPECT(IfNot, run.statement + 1); BRANCH_IF(words[A] == 0)
+    // NOLINTEND(bugprone-macro-parentheses)
 
     Run run;
     Word* const words = run.globals;
