@@ -47,6 +47,12 @@ void WithWeaponInHand(void (*body)(const Weapon&))
         If(self[weapon] == kind.item, [&] { body(kind); });
 }
 
+// Where the view model shows it.
+Expr<Vector> ArcMuzzle()
+{
+    return Eye(self) + global::v_forward * 28 + global::v_right * 5.5 - global::v_up * 7;
+}
+
 void StrikeWithArc()
 {
     TraceLine(Eye(self), Eye(self) + global::v_forward * ARC_RANGE, HIT_ANYTHING, self);
@@ -55,8 +61,9 @@ void StrikeWithArc()
 
     WriteByte(TO_ALL_UNRELIABLY, svc_temp_entity);
     WriteByte(TO_ALL_UNRELIABLY, TEMP_LIGHTNING2);
-    WriteEntity(TO_ALL_UNRELIABLY, self);
-    WritePosition(self[origin]);
+    // A client pins a beam with its own player's number to that player's waist.
+    WriteShort(TO_ALL_UNRELIABLY, self[colormap] + MAX_SCOREBOARD);
+    WritePosition(ArcMuzzle());
     WritePosition(end);
     If(global::trace_fraction < 1, [&] {
         ParticleEffect(end - global::v_forward * 4, global::trace_plane_normal,
