@@ -19,6 +19,13 @@ build windows
 stage "Tests, optimised"
 ctest --preset native -j "$jobs"
 
+stage "The Windows program, played under Wine"
+tests/system/windows.sh
+
+stage "The window's logic against a live engine thread, under the thread sanitizer"
+build threads --target threads_tests
+ctest --preset threads -R '^threads\.'
+
 stage "Tests under the address and undefined-behaviour sanitizers"
 build sanitize
 ctest --preset sanitize -j "$jobs"

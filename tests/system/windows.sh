@@ -58,7 +58,22 @@ shows_play_button() {
     is_true "$(measure play 150x150+0+0 '%[fx:mean > 0.02 && mean < 0.1 && maxima < 0.6]' center)"
 }
 
-shows_colours() { is_true "$(measure "$1" "$2" %k) > $3"; }
+# The menu's brass lettering, which the blue console behind it lacks.
+shows_menu() { is_true "$(measure menu 40%x10%+330+20 '%[fx:maxima.r > 0.9 && mean.r > 0.15]')"; }
+
+# F8 has the engine save its 3D frame. The window must show that picture, and it must be one.
+shows_level() {
+    local frame=$work/game/kx1/vorak00.pcx
+    rm -f "$frame"
+    xdotool key F8
+    await test -e "$frame"
+    [[ $(measure "$1" 100%x100%+0+0 %wx%h) == $(identify -format %wx%h "$frame") ]] &&
+        is_true "$(identify -format %k "$frame") > 40" &&
+        is_true "$(convert "$frame" "$shots/$1.png" -compose difference -composite -format '%[fx:mean]' info:) < 0.02"
+}
+
+shows_box() { is_true "$(measure no-data 100%x100%+0+0 '%[fx:mean > 0.5 && minima < 0.2]')"; }
+has_size() { [[ $(measure resized 100%x100%+0+0 %wx%h) == "$1" ]]; }
 
 start_game() {
     rm -f "$log"
@@ -85,7 +100,7 @@ player() {
     before=$(grep -ca '^EDICT 1' "$log" || true)
     xdotool key F5
     await reports_exceed "$before"
-    grep -a "^$1 " "$log" | tail -n 1
+    tac "$log" | sed '/^EDICT 1/q' | grep -a "^$1 " || echo zero
 }
 reports_exceed() { (($(grep -ca '^reported' "$log") > $1)); }
 differs() { [[ $(player "$1") != "$2" ]]; }
@@ -93,7 +108,7 @@ differs() { [[ $(player "$1") != "$2" ]]; }
 # Whether half a second of the sound device is louder than this.
 sounds() {
     local peak
-    peak=$({ timeout 5 parec -d null.monitor --format=float32le --channels=2 --rate=44100 --latency-msec=50 || true; } |
+    peak=$({ timeout 5 parec -d null.monitor --format=float32le --channels=2 --rate=44100 --latency-msec=50 2>/dev/null || true; } |
         head -c 176400 | sox -t f32 -c 2 -r 44100 - -n stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }')
     is_true "$peak $1"
 }
@@ -118,7 +133,8 @@ install_game() {
     cp -r "$build"/windows/kx1/{pak0.pak,music} "$work/game/kx1"
     ln -s game "$work/spiel-ü"
     printf '%s\n' 'bind F5 "edict 1; echo reported"' 'bind F6 "bgmvolume 0; ambient_level 0; stopsound"' \
-        'bind F7 "bgmvolume 1"' 'developer 1' >"$work/game/kx1/probe.cfg"
+        'bind F7 "bgmvolume 1"' 'bind F8 screenshot' 'bind F9 notarget' 'developer 1' \
+        'con_notifytime 0' >"$work/game/kx1/probe.cfg"
 }
 
 needs_only_system_libraries() {
@@ -128,23 +144,25 @@ needs_only_system_libraries() {
 play_alone() {
     LC_ALL=C.UTF-8 start_game "$work/game" -basedir ../spiel-ü +exec probe.cfg
     expect "the Play button starts the engine" logged 'execing probe.cfg'
-    expect "the main menu shows" shows_colours menu 100%x100%+0+0 20
+    expect "the main menu shows" shows_menu
 
     xdotool key Return Return
     expect "keys lead from the menu into the level" logged 'CL_SignonReply: 4'
-    expect "the screen shows the level" shows_colours level 100%x50%+0+150 30
+    expect "the screen shows the level" shows_level level
 
+    xdotool key F9
     local origin angles
     origin=$(player origin)
     xdotool keydown w
     expect "a key moves the player" differs origin "$origin"
     xdotool keyup w
-    angles=$(player v_angle)
+    angles=$(player view_angle)
     xdotool mousemove_relative 60 0
-    expect "the mouse turns the player" differs v_angle "$angles"
+    expect "the mouse turns the player" differs view_angle "$angles"
 
     xdotool windowmove "$window" 0 0 windowsize "$window" 1380 860
-    expect "a resize is followed" shows_colours resized 150x150+1200+600 4
+    await has_size 1380x860
+    expect "a resize is followed" shows_level resized
 
     xdotool key F6
     await sounds '== 0'
@@ -163,10 +181,10 @@ play_alone() {
 
 join_a_server() {
     rm "$work/game/kx1/config.cfg"
-    "$build/native/vantorel-headless" -basedir "$build/native" -dedicated +map beacon </dev/null >/dev/null 2>"$work/server.log" &
+    "$build/native/vantorel-headless" -basedir "$work/game" -dedicated +map beacon </dev/null >/dev/null 2>"$work/server.log" &
     start_game "$work/game" +exec probe.cfg +connect 127.0.0.1
     expect "it joins a headless server over UDP" logged 'CL_SignonReply: 4'
-    expect "the screen shows the server's level" shows_colours joined 100%x50%+0+150 30
+    expect "the screen shows the server's level" shows_level joined
 
     xdotool key alt+F4
     expect "closing the window exits with 0" exits_with 0
@@ -176,7 +194,7 @@ join_a_server() {
 start_without_data() {
     start_game "$work/empty"
     expect "without game data its box appears" has_window 'Game data not found'
-    screenshot no-data
+    await shows_box
     xdotool windowfocus "$window" key Return
     expect "a fatal error exits with 1" exits_with 1
 }
