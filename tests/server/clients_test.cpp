@@ -205,6 +205,7 @@ TEST_F(Clients, GarbageCostsNobodyElseTheirPlace)
     std::mt19937 random(1);
     for (int round = 0; round < 60; ++round) {
         Remote& pest = round % 3 ? Join("pest") : Connect();
+        ASSERT_TRUE(Slot(1).active && Slot(1).spawned == (round % 3 != 0)) << round;
         for (int line = 0; line < 40; ++line) {
             std::string text;
             for (int count = 1 + random() % 4; count > 0; --count)
