@@ -145,16 +145,23 @@ int Sim_OpenSocketCount()
 }
 
 SimulatedClient::SimulatedClient(uint8_t host)
+    : SimulatedClient(Sim_OpenSocket(host), Sim_Address(SIM_ENGINE_HOST, net_hostport))
 {
-    connection.socket = Sim_OpenSocket(host);
+}
+
+SimulatedClient::SimulatedClient(Socket socket, const NetAddress& server)
+{
+    connection.socket = socket;
+    connection.addr = server;
 }
 
 bool SimulatedClient::Connect()
 {
     Datagram datagram;
-    while (connection.disconnected && Read(connection.socket, datagram) == Transfer::Done) {
+    while (connection.disconnected &&
+           net_landriver->Read(connection.socket, datagram) == Transfer::Done) {
         if (Datagram_OpenControlPacket(datagram) == CTRL_REP_ACCEPT) {
-            connection.addr = Sim_Address(SIM_ENGINE_HOST, MSG_ReadLong());
+            connection.addr.port = static_cast<uint16_t>(MSG_ReadLong());
             connection.disconnected = false;
         }
     }
@@ -162,7 +169,7 @@ bool SimulatedClient::Connect()
         ControlPacket(CTRL_REQ_CONNECT)
             .String(CTRL_GAME_NAME)
             .Byte(CTRL_PROTOCOL_VERSION)
-            .SendTo(connection.socket, Sim_Address(SIM_ENGINE_HOST, net_hostport));
+            .SendTo(connection.socket, connection.addr);
         next_request_ = sim_clock.now + REQUEST_INTERVAL;
     }
     return !connection.disconnected;

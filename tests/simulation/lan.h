@@ -28,6 +28,7 @@ int Sim_OpenSocketCount();
 class SimulatedClient {
 public:
     explicit SimulatedClient(uint8_t host);
+    SimulatedClient(Socket socket, const NetAddress& server); // on any network, the real one too
 
     // Moves the handshake on, asking as often as the engine would. Once it returns true,
     // `connection` works with the functions of net/datagram.h. Those read net_time, which

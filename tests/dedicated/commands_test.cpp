@@ -1,0 +1,200 @@
+// The commands of players and of the operator, and the order of the signon.
+#include "core/arguments.h"
+#include "dedicated/fixture.h"
+#include "formats/script_engine.h"
+#include "net/net.h"
+#include "server/rules.h"
+#include "simulation/clock.h"
+
+using testing::HasSubstr;
+using Score = ScriptedClient::Score;
+
+namespace {
+
+TEST_F(DedicatedServer, SignonStepsCountOnlyInTheirTurn)
+{
+    Start(0);
+    Bot& bot = Connect("bot");
+    bot.answers_signon = false;
+    Play(11);
+    EXPECT_EQ(bot.level.counts[svc_nop], 2);
+
+    const std::pair<const char*, int> steps[] = {{"begin", 1},    {"spawn", 1}, {"prespawn", 2},
+                                                 {"prespawn", 2}, {"begin", 2}, {"spawn", 3},
+                                                 {"prespawn", 3}, {"spawn", 3}, {"begin", 4}};
+    for (const auto& [line, stage] : steps) {
+        Ask(bot, line);
+        EXPECT_EQ(bot.level.stage, stage) << line;
+    }
+    bot.Say("prespawn");
+    bot.Say("spawn");
+    EXPECT_EQ(Play(0.3f, "begin"), "begin is not valid from the console\n"
+                                   "prespawn not valid -- allready spawned\n"
+                                   "Spawn not valid -- allready spawned\n");
+
+    Play(0.5f, "restart");
+    bot.answers_signon = true;
+    Ask(bot, "begin"); // as if sent again for the last level
+    Ask(bot, "prespawn");
+    Play(1);
+    EXPECT_EQ(bot.signons, 2);
+}
+
+TEST_F(DedicatedServer, ALevelChangeCarriesPlayersAndFlagsOverAndAMapStartsAfresh)
+{
+    more_functions = [] {
+        using namespace formats::script;
+        Define("leave", [] {
+            global::server_flags = 5;
+            ChangeLevel("box;quit");
+            ChangeLevel("elsewhere");
+        });
+    };
+    Start(1);
+    Player(0)->health = 42;
+    Schedule("leave");
+    Play(2, "skill 2.6");
+    EXPECT_EQ(bots[0].stuffed, "reconnect\n");
+    EXPECT_EQ(bots[0].signons, 2);
+    EXPECT_EQ(bots[0].level.stats[STAT_HEALTH], 42);
+    EXPECT_EQ(progs_globals->server_flags, 5);
+    EXPECT_EQ(current_skill, 3);
+
+    Play(1, "coop 1; map box");
+    EXPECT_TRUE(bots[0].disconnected);
+    EXPECT_EQ(progs_globals->server_flags, 0);
+    EXPECT_EQ(deathmatch.value, 0);
+    EXPECT_EQ(Join("next").level.stats[STAT_HEALTH], 100);
+}
+
+TEST_F(DedicatedServer, AMissingMapFreesTheSlotsForTheNextOne)
+{
+    Start(2);
+    EXPECT_THAT(Play(1, "changelevel lost"), HasSubstr("Couldn't spawn server maps/lost.bsp\n"));
+    EXPECT_FALSE(sv.active);
+    EXPECT_TRUE(bots[0].disconnected && bots[1].disconnected);
+    EXPECT_EQ(net_activeconnections, 0);
+    EXPECT_EQ(Play(0.1f, "changelevel box"), "Only the server may changelevel\n");
+
+    Play(0.1f, "map box");
+    EXPECT_EQ(Join("next").level.view_entity, 1);
+}
+
+TEST_F(DedicatedServer, KickedPlayersAreToldAndLeaveNoTraceOnTheScoreboard)
+{
+    settings = "coop 1";
+    Start(4);
+    EXPECT_EQ(Ask(bots[0], "kick bot0"), "");
+    EXPECT_EQ(Ask(bots[0], "kick BOT1  too loud"), "bot1 left\n");
+    EXPECT_THAT(bots[1].printed, HasSubstr("Kicked by bot0: too loud\n"));
+
+    Play(0.3f, "kick # 4"); // the last one whom the server has served
+    EXPECT_THAT(bots[3].printed, HasSubstr("Kicked by Console"));
+    EXPECT_EQ(Play(0.3f, "kick # 4; kick # 0; kick # 99; kick nobody; kick"), "");
+    EXPECT_EQ(SpawnedPlayers(), 2);
+
+    const auto& scores = Join("late").level.scores;
+    EXPECT_EQ(scores[1].name, "late");
+    EXPECT_EQ(scores[2].name, "bot2");
+    EXPECT_EQ(scores[3], Score{});
+}
+
+TEST_F(DedicatedServer, ChatReachesWhomItIsFor)
+{
+    Start(3);
+    Ask(bots[2], "color 1 2");
+    const auto heard = [&](const std::string& line, const std::string& at_console = "") {
+        for (Bot& bot : bots)
+            bot.printed.clear();
+        Play(FRAME_SECONDS, at_console);
+        Ask(bots[0], line);
+        return bots[1].printed + '|' + bots[2].printed;
+    };
+    EXPECT_EQ(heard("SAYING x", "say hello"), "\1<Harbour> hello\n|\1<Harbour> hello\n");
+    EXPECT_EQ(heard("say_team \"a b\""), "\1bot0: a b\n|\1bot0: a b\n");
+    EXPECT_EQ(heard("tell BOT2 psst"), "|bot0: BOT2 psst\n");
+    EXPECT_EQ(heard("say", "teamplay 1"),
+              "\"teamplay\" changed to \"1\"\n|\"teamplay\" changed to \"1\"\n");
+    EXPECT_EQ(heard("say_team " + std::string(99, 'x')), "\1bot0: " + std::string(55, 'x') + "\n|");
+}
+
+TEST_F(DedicatedServer, NamesColoursAndFragsAreSharedWithinTheirLimits)
+{
+    Start(2);
+    bots[0].Say("name twenty letters in all");
+    bots[0].Say("color 15 18");
+    Ask(bots[0], "kill");
+    EXPECT_EQ(bots[1].level.scores[0], (Score{"twenty letters ", -1, 13 * 16 + 2}));
+    EXPECT_STREQ(PR_GetString(Player(0)->net_name), "twenty letters ");
+    EXPECT_EQ(Player(0)->team, 3);
+
+    Player(0)->health = 0;
+    EXPECT_EQ(Ask(bots[0], "kill"), "Can't suicide -- allready dead!\n");
+}
+
+TEST_F(DedicatedServer, CheatsWorkOnlyOutsideDeathmatch)
+{
+    more_functions = [] {
+        using namespace formats::script;
+        Define("unused", [] { self[Field<Float>("ammo_lava_nails")] = 0; });
+    };
+    Start(1);
+    Bot& bot = bots[0];
+    EXPECT_EQ(Ask(bot, "god") + Ask(bot, "noclip") + Ask(bot, "give h 1"), "");
+    EXPECT_EQ(Player(0)->health, 100);
+
+    Play(2, "coop 1; restart");
+    EXPECT_EQ(Ask(bot, "god"), "godmode ON\n");
+    EXPECT_EQ(Ask(bot, "notarget"), "notarget ON\n");
+    EXPECT_EQ(Ask(bot, "god"), "godmode OFF\n");
+    EXPECT_EQ(ToInt(Player(0)->flags), FLAG_NOTARGET | FLAG_ONGROUND);
+    EXPECT_EQ(Ask(bot, "fly"), "flymode ON\n");
+    EXPECT_EQ(Ask(bot, "noclip"), "noclip ON\n");
+    EXPECT_EQ(Ask(bot, "noclip"), "noclip OFF\n");
+    EXPECT_EQ(Player(0)->movetype, MOVETYPE_WALK);
+
+    for (const char* gift : {"h 250", "1", "4", "n 30", "l 99", "s -2x"})
+        Ask(bot, std::string("give ") + gift);
+    EXPECT_EQ(Player(0)->health, 250);
+    EXPECT_EQ(Player(0)->items, 4);
+    EXPECT_EQ(Player(0)->ammo_nails, 30);
+    EXPECT_EQ(Player(0)->ammo_shells, -2);
+
+    kavel_game = true;
+    standard_game = false;
+    Player(0)->weapon = 4096;
+    Ask(bot, "give l 99");
+    EXPECT_EQ(bot.level.stats[STAT_NAILS], 99);
+    EXPECT_EQ(bot.level.stats[STAT_ACTIVEWEAPON], 12);
+}
+
+TEST_F(DedicatedServer, PauseStopsTheClockUnlessItIsForbidden)
+{
+    Start(2);
+    EXPECT_EQ(Ask(bots[0], "pause"), "bot0 paused the game\n");
+    const double time = sv.time;
+    Play(1);
+    EXPECT_EQ(sv.time, time);
+    EXPECT_TRUE(bots[1].level.paused);
+    EXPECT_EQ(Ask(bots[1], "pause"), "bot1 unpaused the game\n");
+    EXPECT_GT(sv.time, time);
+    Play(FRAME_SECONDS, "pausable 0");
+    EXPECT_EQ(Ask(bots[1], "pause"), "Pause not allowed.\n");
+}
+
+TEST_F(DedicatedServer, StatusAndPingDescribeThePlayers)
+{
+    sim_link.latency = 0.09;
+    Start(1);
+    Play(2);
+    svs.clients[0].netconnection->connectTime = sim_clock.now - 3725.2;
+    EXPECT_THAT(Play(FRAME_SECONDS, "status"),
+                testing::ContainsRegex("^host:    Harbour\nversion: 1.09\n.*map:     box\n"
+                                       "players: 1 active \\(16 max\\)\n\n"
+                                       "#1  bot0 {12}    0   1:02:05\n   .*a00:a.*\n$"));
+    Ask(bots[0], "ping");
+    Play(0.5f);
+    EXPECT_THAT(bots[0].printed, testing::MatchesRegex("Client ping times:\n [12].. bot0\n"));
+}
+
+} // namespace
