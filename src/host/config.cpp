@@ -4,6 +4,7 @@
 #include "core/command.h"
 #include "core/console.h"
 #include "core/filesystem.h"
+#include "system/files.h"
 #include "ui/keys.h"
 
 #include <algorithm>
@@ -37,10 +38,12 @@ void Host_WriteConfiguration()
 
     std::string script;
     Key_WriteBindings(script);
-    if (const auto old_script = COM_ReadWholeFile(path))
+    const auto old_script = COM_ReadWholeFile(path);
+    if (old_script)
         KeepUnregisteredVariables(AsText(*old_script), script);
     Cvar_WriteVariables(script);
 
-    if (COM_ReplaceFile(path, AsBytes(script)) != WriteResult::Written)
+    const bool would_lose_lines = !old_script && Sys_FileTime(path);
+    if (would_lose_lines || COM_ReplaceFile(path, AsBytes(script)) != WriteResult::Written)
         Con_Printf("Couldn't write config.cfg.\n");
 }
