@@ -22,8 +22,8 @@ struct DatagramHeader {
 bool SendDatagram(const VSocket& connection, uint32_t flags, uint32_t sequence, ByteSpan data)
 {
     const auto length = static_cast<uint32_t>(sizeof(DatagramHeader) + data.size());
-    Bytes datagram;
-    datagram.reserve(length);
+    static Bytes datagram; // keeps its storage
+    datagram.clear();
     Append(datagram, DatagramHeader{BigLong(flags | length), BigLong(sequence)});
     datagram.insert(datagram.end(), data.begin(), data.end());
     return net_landriver->Write(connection.socket, datagram, connection.addr);
@@ -138,7 +138,7 @@ Outcome TakeDatagram(VSocket& connection, const Datagram& datagram)
 
 NetResult ReadUntilMessage(VSocket& connection)
 {
-    Datagram datagram;
+    static Datagram datagram; // keeps its storage
     for (;;) {
         const Transfer read = net_landriver->Read(connection.socket, datagram);
         if (read == Transfer::NotNow)

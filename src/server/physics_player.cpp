@@ -120,7 +120,7 @@ bool StepUp(EdictNum ent, Vec3 origin, Vec3 velocity, Trace& steptrace)
     // It is the walker's solidity that is tested, so a player is on the ground only from the next
     // frame on. The feel of stairs depends on that.
     if (ent->solid == SOLID_BSP)
-        SV_StandOn(ent, *landing.ent);
+        SV_StandOn(ent, landing.ent.value_or(WORLD));
     return true;
 }
 

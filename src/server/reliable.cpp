@@ -28,6 +28,17 @@ void SetAside(ClientSlot& client, ByteSpan commands)
     client.backlog_size += commands.size();
 }
 
+// Only between whole commands. Returns whether that much can now be added to the message.
+bool MakeRoom(ClientSlot& client, size_t length)
+{
+    MessageBuffer& message = client.message;
+    if (message.maxsize <= 0 || message.data.size() + length <= RELAY_SHARE)
+        return true;
+    SetAside(client, message.data);
+    SZ_Clear(message);
+    return length <= RELAY_SHARE;
+}
+
 size_t Growth(size_t before, size_t after)
 {
     return after > before ? after - before : 0;
@@ -47,16 +58,10 @@ void SV_Relay(ClientSlot& client, ByteSpan commands)
 {
     if (commands.empty())
         return;
-    MessageBuffer& message = client.message;
-    if (message.maxsize > 0 && message.data.size() + commands.size() > RELAY_SHARE) {
-        SetAside(client, message.data);
-        SZ_Clear(message);
-        if (commands.size() > RELAY_SHARE) {
-            SetAside(client, commands);
-            return;
-        }
-    }
-    SZ_Write(message, commands);
+    if (MakeRoom(client, commands.size()))
+        SZ_Write(client.message, commands);
+    else
+        SetAside(client, commands);
 }
 
 void SV_RelayToAll(ByteSpan commands)
@@ -121,9 +126,12 @@ FloodMeter::FloodMeter(ClientSlot& sender) : sender_(sender)
 bool FloodMeter::Charge() const
 {
     size_t most = 0;
-    for (const ClientSlot& client : svs.Slots()) {
-        if (&client != &sender_)
-            most = std::max(most, Growth(pending_[client.Number()], SV_PendingReliable(client)));
+    for (ClientSlot& client : svs.Slots()) {
+        const size_t added = Growth(pending_[client.Number()], SV_PendingReliable(client));
+        if (&client == &sender_ || added == 0)
+            continue;
+        most = std::max(most, added);
+        MakeRoom(client, 0); // the game program may have written to it directly
     }
     const size_t cost = most + Growth(shared_, sv.reliable_datagram.data.size());
     sender_.flood_level += static_cast<double>(std::min(cost, MAX_COMMAND_COST));

@@ -34,7 +34,8 @@ class FloodMeter {
 public:
     explicit FloodMeter(ClientSlot& sender);
 
-    // Returns false when the sender has now had more than its share.
+    // Books that data to the sender instead of its receivers. Returns false when the sender has now
+    // had more than its share.
     [[nodiscard]] bool Charge() const;
 
 private:

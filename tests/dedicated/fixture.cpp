@@ -25,7 +25,10 @@ void DefinePlayer(const char* player_model)
     Define("spawn_player", [] {});
     Define("set_new_parms", [] { global::Parm(1) = 100; });
     Define("set_change_parms", [] { global::Parm(1) = self[health]; });
-    Define("client_kill", [] { self[frags] -= 1; });
+    Define("client_kill", [] {
+        self[frags] -= 1;
+        CenterPrint(NextEntity(world), self[net_name], " has given up");
+    });
     Define("client_disconnect", [] { BroadcastPrint(self[net_name], " left\n"); });
     Define("put_client_in_server", [&] {
         self[health] = global::Parm(1);

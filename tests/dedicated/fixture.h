@@ -56,7 +56,8 @@ protected:
 
     void TearDown() override;
 
-    // Set these before Start. A player keeps his health across levels, and "kill" costs a frag.
+    // Set these before Start. A player keeps his health across levels, and "kill" costs a frag
+    // and is reported to the first player.
     formats::Map map = formats::BoxRoom();
     formats::script::Block worldspawn = [] {};
     formats::script::Block more_functions = [] {};

@@ -93,7 +93,8 @@ TEST_F(HostileClient, AFloodDropsTheFlooderEvenWhileOthersCannotKeepUp)
     const std::string long_text(100, 'x');
     for (const std::string& line :
          {"name " + long_text, "say " + long_text, "tell bot0 " + long_text,
-          std::string("color 1 2"), std::string("pause"), std::string("status")}) {
+          std::string("color 1 2"), std::string("pause"), std::string("kill"),
+          std::string("status")}) {
         Bot& mallory = Join("mallory");
         while (mallory.reliable.Size() < 60000)
             mallory.Say(line);
