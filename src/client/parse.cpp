@@ -102,6 +102,16 @@ void ParseSignonStage()
     CL_SignonReply();
 }
 
+void ParseStuffedText()
+{
+    // Queued behind a script that waits, this one would undo the signon that it is meant to start.
+    const std::string& text = MSG_ReadString();
+    if (text == "reconnect\n")
+        Cmd_ExecuteString("reconnect", CommandSource::Console);
+    else
+        Cbuf_AddText(text);
+}
+
 void ParseStat()
 {
     const int index = MSG_ReadByte();
@@ -257,7 +267,7 @@ void ParseCommand(int code)
 
     case svc_print: Con_Printf("%s", MSG_ReadString().c_str()); break;
     case svc_centerprint: client_hooks.center_print(MSG_ReadString()); break;
-    case svc_stufftext: Cbuf_AddText(MSG_ReadString()); break;
+    case svc_stufftext: ParseStuffedText(); break;
     case svc_sellscreen: Cmd_ExecuteString("help", CommandSource::Console); break;
 
     case svc_setview: ParseViewEntity(); break;

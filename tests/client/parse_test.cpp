@@ -1,5 +1,6 @@
 // The signon, and the parser on good and on hostile messages in both protocols.
 #include "client/fixture.h"
+#include "client/hooks.h"
 #include "client/parse.h"
 #include "core/arguments.h"
 #include "core/error.h"
@@ -266,6 +267,33 @@ TEST_F(Parser, CommandsNeedALevelAndAllOfTheirBytes)
         for (bytes.pop_back(); bytes.size() >= shortest; bytes.pop_back())
             EXPECT_THAT(HostErrorOf([&] { Deliver(command); }), EndsWith("Bad server message"));
     }
+}
+
+TEST_F(Parser, PassesOnTextsAndEvents)
+{
+    static std::string centered;
+    client_hooks.center_print = [](std::string_view text) { centered = text; };
+    EnterLevel();
+    Deliver(Command(svc_stufftext)
+                .Text("echo 100%s\n")
+                .Byte({svc_updatename, 1})
+                .Text(std::string(40, 'n'))
+                .Byte({svc_lightstyle, 63})
+                .Text(std::string(80, 'z'))
+                .Byte({svc_updatestat, STAT_MONSTERS})
+                .Long(INT32_MAX)
+                .Byte({svc_killedmonster, svc_foundsecret, svc_setpause, 1, svc_finale})
+                .Text("The end"));
+
+    EXPECT_EQ(Type(""), "100%s \n");
+    EXPECT_EQ(cl.scores[1].name, std::string(31, 'n'));
+    EXPECT_EQ(cl_lightstyles[63].map, std::string(63, 'z'));
+    EXPECT_EQ(cl.stats[STAT_MONSTERS], INT32_MIN);
+    EXPECT_EQ(cl.stats[STAT_SECRETS], 1);
+    EXPECT_TRUE(cl.paused);
+    EXPECT_EQ(cl.intermission, Intermission::Finale);
+    EXPECT_EQ(cl.completed_time, 1);
+    EXPECT_EQ(centered, "The end");
 }
 
 TEST_F(Parser, ListsAMessagesCommands)

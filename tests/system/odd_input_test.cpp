@@ -78,7 +78,7 @@ TEST_P(OddInput, Commands)
 {
     Names commands = AllNames(Cmd_CompleteCommand);
     ASSERT_GT(commands.size(), 50);
-    // These end the run, wait for the network or draw for seconds.
+    // These end the run, wait for the network or draw for a long time.
     for (const char* name : {"quit", "connect", "test", "test2", "timerefresh"})
         commands.erase(name);
 
@@ -95,6 +95,8 @@ TEST_P(OddInput, Commands)
             ASSERT_NO_FATAL_FAILURE(Try(command + " " + arguments));
         Settle();
     }
+    for (const char* line : {"timerefresh", "connect local"})
+        Try(line);
 }
 
 const State STATES[]{

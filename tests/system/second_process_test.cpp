@@ -4,6 +4,7 @@
 #include "formats/map.h"
 #include "models/model.h"
 #include "net/net.h"
+#include "server/area.h"
 #include "server/server.h"
 #include "support/game.h"
 #include "system/system.h"
@@ -75,7 +76,7 @@ TEST_F(TwoProcesses, FindsAListenServerAndJoinsFromTheMenu)
     // The loopback device carries no broadcasts.
     ASSERT_EQ(std::system("ip link add lan type veth peer name far && ip link set far up && "
                           "ip address add 10.7.0.1/24 dev lan && ip link set lan up && "
-                          "ip route add default dev lan"),
+                          "ip route add 255.255.255.255 dev lan"),
               0);
     OtherProcess other(other_dir, "-ip 10.7.0.1 -listen 4 +name Host +map start");
     Boot();
@@ -102,6 +103,25 @@ TEST_F(TwoProcesses, FindsAListenServerAndJoinsFromTheMenu)
 
     other.Type("disconnect");
     EXPECT_TRUE(WaitUntil([] { return cls.state == ConnectionState::Disconnected; }));
+}
+
+TEST_F(TwoProcesses, AGuestAtTheExitTakesBothPlayersToTheNextLevel)
+{
+    Boot({"-listen", "2"});
+    Enter("coop 1; map start");
+    OtherProcess other(other_dir, "+connect 127.0.0.1");
+    const auto both_play = [](const char* file) { return InLevel(file) && svs.clients[1].spawned; };
+    ASSERT_TRUE(WaitUntil([&] { return both_play("maps/start.bsp"); })) << other.Output();
+
+    for (EdictNum ent; ent.number < num_edicts; ++ent.number) {
+        if (PR_GetString(ent->classname) == std::string_view("zone_exit"))
+            svs.clients[1].edict->origin = SV_BoxCenter(ent);
+    }
+    ASSERT_TRUE(WaitUntil([] { return cl.intermission == Intermission::Scores; }));
+
+    other.Type("+attack");
+    EXPECT_TRUE(WaitUntil([&] { return both_play("maps/beacon.bsp"); })) << other.Output();
+    EXPECT_EQ(cl.intermission, Intermission::None);
 }
 
 TEST_F(TwoProcesses, AKeyReboundInTheMenuSurvivesARestart)

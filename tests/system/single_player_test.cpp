@@ -66,6 +66,11 @@ TEST_F(SinglePlayer, ALevelChangeKeepsWhatThePlayerCarries)
     EXPECT_EQ(cl.worldmodel->name, "maps/beacon.bsp");
     EXPECT_EQ(cl.stats[STAT_SHELLS], 77);
 
+    // The server's "reconnect" must not wait behind a script until the new signon is over.
+    Type("changelevel start; wait; wait; wait; wait; wait; wait; wait; wait");
+    Frames(16);
+    EXPECT_TRUE(InGame());
+
     // A level that is not there ends the game, and does not leave the screen frozen.
     Type("changelevel nowhere");
     Frames(4);
@@ -137,6 +142,10 @@ TEST_F(SinglePlayer, NothingOfTheFreshMapOutlivesALoad)
         });
     }
     EXPECT_THAT(linked, testing::ElementsAre(1));
+
+    dir.Write("kx1/none.sav", save.substr(0, save.find('{')));
+    EXPECT_THAT(Type("load none"), HasSubstr("Host_Error: Savegame has no entities"));
+    EXPECT_FALSE(sv.active);
 }
 
 TEST_F(SinglePlayer, ARefusedSaveOrLoadLeavesTheGameAlone)
