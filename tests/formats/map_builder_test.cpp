@@ -1,6 +1,7 @@
 // Built maps, as the engine loads them, against the brushes that they were built from.
 #include "formats/map.h"
 #include "models/model.h"
+#include "server/hull.h"
 #include "support/support.h"
 
 #include <gmock/gmock.h>
@@ -164,6 +165,22 @@ TEST_F(MapBuilder, HullsAreSolidExactlyWhereTheirBoxTouchesSomething)
         const Solid box(Bounds{Widen(p + hull.clipmins), Widen(p + hull.clipmaxs)});
         ASSERT_EQ(ContentsIn(hull, p) == CONTENTS_SOLID, IsBlocked(box, map.brushes)) << KeyText(p);
     }
+}
+
+TEST_F(MapBuilder, NothingStopsAPlayerAtTheTopOfARamp)
+{
+    // A row of posts makes the plane where the platform ends a tempting split.
+    Map map = BoxRoom({-256, -1024, 0});
+    map.brushes.push_back(Box({-256, 0, 0}, {0, 256, 64}));
+    map.brushes.push_back(Wedge({0, 0, 0}, {128, 256, 64}, {-1, 0, 0}));
+    for (int post = 1; post <= 8; post++)
+        map.brushes.push_back(Box({-16, -100.0f * post, 0}, {0, 16 - 100.0f * post, 256}));
+    const Hull& hull = Load(map).hulls[1];
+
+    // A fall may end nearer to the floor than a trace would stop.
+    const Vec3 from{0, 128, 64 + 24.005f}, to = from + Vec3{40, 0, 0};
+    Trace trace{.end_pos = to};
+    EXPECT_TRUE(SV_RecursiveHullCheck(hull, hull.firstclipnode, 0, 1, from, to, trace));
 }
 
 TEST_F(MapBuilder, FacesAreClockwiseMarkedAndCloseUpWithoutAGap)

@@ -204,8 +204,7 @@ private:
         AddMesh(model.mesh, origin);
         for (const Bounds& box : HULL_BOXES) {
             Put<int32_t>(record, counts_[CLIPNODES]);
-            const std::vector<Brush> expanded = ExpandBrushes(brushes, outside, box);
-            AddHull(BuildTree(CarveFaces(expanded, outside, planes_), outside, planes_));
+            AddHull(BuildHull(brushes, outside, box, planes_));
         }
         Put<int32_t>(record, 0, counts_[LEAFS] - first_leaf, first_face,
                      model.mesh.surfaces.size());

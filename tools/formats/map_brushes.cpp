@@ -9,7 +9,6 @@ namespace {
 
 Brush Repaint(Brush brush, Point direction, const Material& material)
 {
-    constexpr double STEEPEST_FLOOR = 0.7;
     for (Side& side : brush.sides) {
         if (Dot(side.plane.normal, direction) > STEEPEST_FLOOR)
             side.material = material;

@@ -85,8 +85,6 @@ Brush Expand(const Solid& block, const Bounds& box)
     return brush;
 }
 
-} // namespace
-
 std::vector<Brush> ExpandBrushes(std::span<const Brush> brushes, Fill outside, const Bounds& box)
 {
     std::vector<Brush> expanded;
@@ -114,6 +112,23 @@ std::vector<Brush> ExpandBrushes(std::span<const Brush> brushes, Fill outside, c
             expanded.push_back(Expand(block, box));
     }
     return expanded;
+}
+
+} // namespace
+
+Tree BuildHull(std::span<const Brush> brushes, Fill outside, const Bounds& box, PlaneTable& planes)
+{
+    const std::vector<Brush> expanded = ExpandBrushes(brushes, outside, box);
+    std::vector<Face> faces = CarveFaces(expanded, outside, planes);
+
+    // A trace tests the far side of a plane from a little way before it. Were an upright plane to
+    // part a floor from the ramp that leads down from it, the ramp's slope would there stand above
+    // the floor like a kerb, and stop a walking player dead. So ramps split first.
+    for (Face& face : faces) {
+        const double rise = planes.All()[face.plane].normal.z * (face.flipped ? -1 : 1);
+        face.detail = rise <= STEEPEST_FLOOR || rise == 1;
+    }
+    return BuildTree(std::move(faces), outside, planes);
 }
 
 } // namespace formats

@@ -7,6 +7,8 @@
 
 namespace formats {
 
+constexpr double STEEPEST_FLOOR = 0.7; // the z of its normal; a player slides off anything steeper
+
 // Each plane once, turned so that its normal's largest component is positive.
 class PlaneTable {
 public:
@@ -38,9 +40,6 @@ std::vector<Face> CarveFaces(std::span<const Brush> brushes, Fill outside, Plane
 
 Solid SolidOf(const Brush& brush);
 
-// Brushes that are solid wherever the origin of the box cannot be.
-std::vector<Brush> ExpandBrushes(std::span<const Brush> brushes, Fill outside, const Bounds& box);
-
 struct Node {
     int plane_number = -1; // none in a leaf
     Plane plane;
@@ -62,6 +61,9 @@ using Tree = std::vector<Node>;
 
 Tree BuildTree(std::vector<Face> faces, Fill outside, PlaneTable& planes);
 void MeasureCells(Tree& tree, const Bounds& space);
+
+// A tree that is solid wherever the origin of the box cannot be. Only its planes and fills count.
+Tree BuildHull(std::span<const Brush> brushes, Fill outside, const Bounds& box, PlaneTable& planes);
 
 // Cuts a polygon down the tree, and calls `arrive(node, piece)` at each leaf, or with
 // `structure_only` at the first node that is not structural.
