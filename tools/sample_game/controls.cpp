@@ -58,7 +58,7 @@ bind F3 menu_load
 bind F4 menu_keys
 bind F5 "save quick"
 bind F9 "load quick"
-bind F10 quit
+bind F11 quit
 bind F12 screenshot
 
 +mlook
@@ -141,7 +141,7 @@ std::vector<HelpPage> HelpPages()
           {Keys({"-", "="}), "Shrink or grow the view", "The bar goes at full size"},
           {Keys({"F4"}), "Change the controls", "They are kept on quitting"},
           {Keys({"F12"}), "Take a screenshot", "Into the game's folder"},
-          {Keys({"F10"}), "Quit", "It asks first"}}},
+          {Keys({"F11"}), "Quit", "It asks first"}}},
     };
 }
 
