@@ -60,6 +60,10 @@ TEST_F(DedicatedServer, ALevelChangeCarriesPlayersAndFlagsOverAndAMapStartsAfres
     EXPECT_EQ(progs_globals->server_flags, 5);
     EXPECT_EQ(current_skill, 3);
 
+    Player(0)->health = 7;
+    Play(2, "restart"); // with what he came in with
+    EXPECT_EQ(bots[0].level.stats[STAT_HEALTH], 42);
+
     Play(1, "coop 1; map box");
     EXPECT_TRUE(bots[0].disconnected);
     EXPECT_EQ(progs_globals->server_flags, 0);
@@ -97,6 +101,18 @@ TEST_F(DedicatedServer, KickedPlayersAreToldAndLeaveNoTraceOnTheScoreboard)
     EXPECT_EQ(scores[1].name, "late");
     EXPECT_EQ(scores[2].name, "bot2");
     EXPECT_EQ(scores[3], Score{});
+}
+
+TEST_F(DedicatedServer, APlayerWhoReconnectsDisplacesOnlyHisFormerSelf)
+{
+    Start(2);
+    bots[0].frozen = true;
+    Bot& again = bots.emplace_back("again", SimulatedClient(10));
+    Play(4);
+    EXPECT_TRUE(again.InGame());
+    EXPECT_THAT(bots[1].printed, HasSubstr("bot0 left\n"));
+    EXPECT_EQ(bots[1].level.scores[0].name, "again");
+    EXPECT_EQ(net_activeconnections, 2);
 }
 
 TEST_F(DedicatedServer, ChatReachesWhomItIsFor)

@@ -132,8 +132,12 @@ TEST_F(HostileClient, RandomCommandsAndMovesDoNoHarm)
     Play(2, "coop 1; restart");
     std::mt19937 random(1);
     for (int round = 0; round < 300; ++round) {
-        if (!svs.clients[1].active)
-            Join("mallory");
+        if (round % 10 == 0 || !svs.clients[1].active) { // every other one attacks in mid-signon
+            Play(FRAME_SECONDS, "kick # 2");
+            Connect("mallory").answers_signon = bots.size() % 2 == 0;
+            Play(0.6f);
+            ASSERT_TRUE(svs.clients[1].active);
+        }
         MessageBuffer message;
         for (int command = 0; command < 5; ++command) {
             MSG_WriteByte(message, clc_stringcmd);
@@ -145,6 +149,7 @@ TEST_F(HostileClient, RandomCommandsAndMovesDoNoHarm)
         MSG_WriteByte(message, clc_move);
         for (int i = 0; i < 15; ++i)
             MSG_WriteByte(message, round % 4 == 0 ? 255 : static_cast<int>(random() % 256));
+        bots.back().frozen = true; // its own script would object to the answers
         Send(bots.back(), message.data);
         Play(FRAME_SECONDS);
     }

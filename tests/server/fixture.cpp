@@ -66,9 +66,7 @@ void Remote::Step()
         return;
     VSocket& connection = client.connection;
     for (NetResult result; (result = Datagram_GetMessage(connection)) > NetResult::Nothing;) {
-        if (result == NetResult::Reliable)
-            heard += AsText(net_message.data);
-        else
+        if (result == NetResult::Unreliable)
             datagram = AsText(net_message.data);
     }
     if (!outgoing.Empty() && Datagram_CanSendMessage(connection))
@@ -127,38 +125,16 @@ std::string ServerTest::Type(const std::string& lines)
     return Frames(3);
 }
 
-std::string ServerTest::Send(Remote& remote, const std::string& line)
-{
-    remote.Say(line);
-    return Frames(3);
-}
-
-std::string ServerTest::Ask(Remote& remote, const std::string& line)
-{
-    remote.heard.clear();
-    Send(remote, line);
-    return remote.heard;
-}
-
-Remote& ServerTest::Connect()
+Remote& ServerTest::Join(const std::string& name)
 {
     Remote& remote = remotes.emplace_back(Remote{SimulatedClient(10 + remotes.size())});
     Frames(4);
-    return remote;
-}
-
-Remote& ServerTest::Join(const std::string& name)
-{
-    Remote& remote = Connect();
     remote.Say("name " + name);
-    SignOn(remote);
+    for (const char* step : {"prespawn", "spawn", "begin"}) {
+        remote.Say(step);
+        Frames(3);
+    }
     return remote;
-}
-
-void ServerTest::SignOn(Remote& remote)
-{
-    for (const char* step : {"prespawn", "spawn", "begin"})
-        Send(remote, step);
 }
 
 EdictNum ServerTest::Spawn(int movetype, int solid, Vec3 origin, Vec3 mins, Vec3 maxs)

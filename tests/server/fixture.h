@@ -21,7 +21,6 @@ struct Remote {
     SimulatedClient client;
     MessageBuffer outgoing;
     MoveCommand move;
-    std::string heard;    // every reliable message so far
     std::string datagram; // the latest
 
     void Say(const std::string& line);
@@ -41,17 +40,11 @@ protected:
 
     static formats::Map Hall() { return formats::BoxRoom({-512, -512, 0}, {512, 512, 256}); }
 
-    // These three return what the server prints meanwhile.
+    // These two return what the server prints meanwhile.
     static std::string Frames(int count = 1);
     static std::string Type(const std::string& lines);
-    static std::string Send(Remote& remote, const std::string& line);
 
-    // What the remote is told in answer to a line.
-    static std::string Ask(Remote& remote, const std::string& line);
-
-    Remote& Connect();
     Remote& Join(const std::string& name = "ann");
-    static void SignOn(Remote& remote);
     static EdictNum Player(int slot = 0) { return svs.clients[slot].edict; }
 
     static EdictNum Spawn(int movetype, int solid, Vec3 origin, Vec3 mins = {}, Vec3 maxs = {});

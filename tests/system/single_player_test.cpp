@@ -50,6 +50,18 @@ TEST_F(SinglePlayer, NewGameFromTheMenuThenMovingAndFiring)
     EXPECT_EQ(sv.time, time);
 }
 
+TEST_F(SinglePlayer, AMissingLevelEndsTheGameAndTheNextMapWorks)
+{
+    Boot();
+    drawing = false;
+    Enter("map start");
+    EXPECT_THAT(Type("changelevel lost"), testing::HasSubstr("Couldn't spawn server"));
+    Frames(2);
+    EXPECT_EQ(cls.state, ConnectionState::Disconnected);
+    EXPECT_FALSE(scr_loading_disabled);
+    Enter("map start");
+}
+
 TEST_F(SinglePlayer, ALevelChangeKeepsWhatThePlayerCarries)
 {
     Boot();
