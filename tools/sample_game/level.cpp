@@ -12,13 +12,13 @@ using formats::Keys;
 constexpr float STEP_HEIGHT = 16;
 constexpr int FLICKER = 1;
 constexpr int PULSE = 2;
-constexpr Vec3 FLAME{1, 0.72f, 0.42f};
+constexpr Vec3 FLAME{0.88f, 0.8f, 0.5f};
 
-void AddLantern(Level& level, Vec3 origin)
+void AddLantern(Level& level, Vec3 origin, float strength)
 {
     level.Place("prop_lantern", origin);
-    level.lights.push_back({origin, 80, 460, FLAME});
-    level.lights.push_back({origin, 50, 300, FLAME, FLICKER});
+    level.lights.push_back({origin, 80 * strength, 460, FLAME});
+    level.lights.push_back({origin, 50 * strength, 300, FLAME, FLICKER});
 }
 
 } // namespace
@@ -122,14 +122,14 @@ void Level::Frieze(Vec3 mins, Vec3 maxs)
 void Level::HangingLantern(Vec3 origin, float ceiling)
 {
     Detail(Box(origin + Vec3{-1, -1, 13}, {origin.x + 1, origin.y + 1, ceiling}, "brass"));
-    AddLantern(*this, origin);
+    AddLantern(*this, origin, 1);
 }
 
 void Level::LampPost(Vec3 base)
 {
     Detail(Box(base - Vec3{8, 8, 0}, base + Vec3{8, 8, 32}, "coping"));
     Detail(Box(base - Vec3{2, 2, 0}, base + Vec3{2, 2, 64}, "brass"));
-    AddLantern(*this, base + Vec3{0, 0, 75});
+    AddLantern(*this, base + Vec3{0, 0, 75}, 0.45f); // they stand in pairs, under an open sky
 }
 
 void Level::Crystal(Vec3 base, Vec3 color)

@@ -12,7 +12,7 @@ constexpr float DECK = 608;
 constexpr Vec3 CYAN{0.25f, 0.9f, 1};
 constexpr Vec3 VIOLET{0.75f, 0.35f, 1};
 constexpr Vec3 GREEN{0.3f, 1, 0.45f};
-constexpr Vec3 ROSE{1, 0.35f, 0.4f};
+constexpr Vec3 ROSE{1, 0.5f, 0.45f};
 
 void Sea(Level& level)
 {
@@ -77,6 +77,7 @@ void Rotunda(Level& level)
         level.Detail(Octagon(way * 170, 20, 20, 32, "seastone").WithTop("brass"));
         level.Crystal(way * 170 + Vec3{0, 0, 32}, color);
     }
+    level.lights.push_back({{-190, 0, 140}, 60, 420, {0.7f, 0.95f, 1}});
     level.Gate({256, 0, 0}, "zone_teleport", {{"target", "cavern"}});
     level.Stand("teleport_target", {-230, 0, 0}, 0, {{"targetname", "rotunda"}});
     level.Stand("monster_sentinel", {170, 70, 0}, 180);
@@ -118,7 +119,7 @@ void Tower(Level& level)
         level.Column(way * 88 + Vec3{0, 0, DECK}, 8, 208);
     level.Detail(Octagon({0, 0, DECK + 208}, 160, 8, 96, "brass"));
     level.Wheel({0, 0, DECK + 160}, 64, 60, "lens");
-    level.lights.push_back({{0, 0, DECK + 120}, 130, 520, {1, 0.95f, 0.85f}});
+    level.lights.push_back({{0, 0, DECK + 120}, 70, 520, {0.8f, 1, 1}});
     level.Gate({176, 0, DECK}, "zone_exit", {{"map", "start"}});
     level.Place("pickup_health", {-170, 0, DECK});
 }
@@ -133,7 +134,7 @@ void Cavern(Level& level)
     level.Detail(Octagon(CENTRE - Vec3{0, 0, 48}, 192, 192, 40, "*water", Fill::Water));
     level.Detail(Octagon(CENTRE - Vec3{0, 0, 48}, 48, 32, 56, "seastone").WithTop("brass"));
     level.Place("pickup_launcher", CENTRE + Vec3{0, 0, 8});
-    level.lights.push_back({CENTRE + Vec3{0, 0, 140}, 110, 380, CYAN});
+    level.lights.push_back({CENTRE + Vec3{0, 0, 140}, 140, 720, {0.7f, 0.95f, 1}});
 
     const std::pair<Vec3, Vec3> clusters[] = {{{-170, 270}, VIOLET},
                                               {{120, 300}, ROSE},
@@ -162,8 +163,8 @@ formats::Map DrownedBeacon()
     Level level("The Drowned Beacon");
     level.keys.emplace_back("sky", "sunset");
     level.daylight = {.ambient = {26, 26, 36},
-                      .sky = {62, 56, 84},
-                      .sun = {130, 78, 40},
+                      .sky = {50, 52, 72},
+                      .sun = {84, 62, 34},
                       .toward_sun = BEACON_SUN + Vec3{0, 0, 0.15f}};
     Sea(level);
     Causeway(level);

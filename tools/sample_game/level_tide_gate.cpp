@@ -8,6 +8,18 @@ namespace {
 
 constexpr Vec3 WHITE{1, 1, 1};
 
+// A round-headed niche, glazed on the side that faces `outward`.
+Brush Window(Vec3 mins, Vec3 maxs, Vec3 outward)
+{
+    const Axis axis = outward.x != 0 ? ALONG_X : ALONG_Y;
+    Brush niche = Vault(mins, maxs, axis, (maxs - mins)[1 - axis] / 2, "coping");
+    for (formats::Side& side : niche.sides) {
+        if (Dot(formats::Narrow(side.plane.normal), outward) > 0.9f)
+            side.material = {"window", 1, {mins.x, mins.y, maxs.z + 16}};
+    }
+    return niche;
+}
+
 void ArrivalHall(Level& level)
 {
     level.Add(Box({-704, -208, 0}, {-128, 208, 176}, "seastone", Fill::Air)
@@ -22,16 +34,15 @@ void ArrivalHall(Level& level)
             level.Column({x, 128 * side, 0}, 12, 176);
         for (const float x : {-632.0f, -488.0f, -344.0f, -200.0f}) {
             const float wall = 208 * side;
-            Brush niche =
-                Vault({x - 32, wall - 12, 40}, {x + 32, wall + 12, 144}, ALONG_Y, 32, "coping");
-            for (formats::Side& face : niche.sides) {
-                if (face.plane.normal.y * side > 0.9)
-                    face.material = {"window", 1, {x - 32, 0, 160}};
-            }
-            level.Detail(niche);
+            level.Detail(Window({x - 32, wall - 12, 40}, {x + 32, wall + 12, 144}, {0, side, 0}));
             level.lights.push_back({{x, 176 * side, 96}, 60, 220});
         }
     }
+    for (const float y : {-64.0f, 0.0f, 64.0f}) {
+        const float top = y == 0 ? 240 : 192;
+        level.Detail(Window({-716, y - 24, 48}, {-704, y + 24, top}, {-1, 0, 0}));
+    }
+    level.lights.push_back({{-660, 0, 140}, 60, 260});
     for (const float x : {-560.0f, -272.0f})
         level.HangingLantern({x, 0, 170}, 288);
 
@@ -87,6 +98,9 @@ void Court(Level& level)
     level.Frieze({-64, -512, 256}, {960, 512, 272});
     level.Add(Vault({-96, -144, 272}, {-64, 144, 368}, ALONG_X, 80, "seastone", Fill::Solid));
 
+    level.Detail(Vault({-64, -80, 0}, {-56, 80, 152}, ALONG_X, 80, "seastone", Fill::Solid));
+    level.Detail(Vault({-64, -56, 0}, {-56, 56, 128}, ALONG_X, 56, "coping"));
+
     // The terrace, and the tower through which the way goes on.
     level.Add(Box({720, -512, 0}, {960, 512, 96}, "seastone").WithTop("mosaic"));
     level.Stairs({592, -112, 0}, {720, 112, 96}, {1, 0, 0});
@@ -134,7 +148,11 @@ void TidePool(Level& level)
 void Grotto(Level& level)
 {
     level.Add(Octagon({320, -768, -160}, 128, 160, 160, "rock", Fill::Air));
-    level.Add(Box({96, -960, 0}, {544, -608, 160}, "rock", Fill::Air));
+    level.Add(Box({96, -960, 0}, {544, -608, 128}, "rock", Fill::Air));
+    level.Add(Octagon({320, -784, 128}, 176, 48, 128, "rock", Fill::Air));
+    for (const Vec3 tip : {Vec3{200, -680, 56}, {420, -660, 80}, {470, -800, 72}, {150, -820, 84}})
+        level.Detail(Octagon(tip, 2, 24, 200 - tip.z, "rock"));
+    level.HangingLantern({320, -784, 120}, 256);
     level.Add(
         Vault({272, -680, -160}, {368, -224, -56}, ALONG_Y, 48, "ashlar").WithBottom("flags"));
     level.Add(Box({128, -960, -160}, {512, -800, -16}, "*water", Fill::Water));
