@@ -30,12 +30,6 @@ constexpr float MAX_SERVER_TIME = 1e9;
 
 constexpr int CHANNEL_MASK = (1 << SOUND_CHANNEL_BITS) - 1;
 
-// The palette is made of ramps of 16 shades. Skins use two of them for the player's colours.
-constexpr int RAMP_SIZE = 16;
-constexpr int SHIRT_RAMP = 1;
-constexpr int PANTS_RAMP = 6;
-constexpr int FIRST_REVERSED_RAMP = 8; // these run from bright to dark
-
 const char* CommandName(int code)
 {
     static constexpr std::array NAMES{
@@ -169,24 +163,15 @@ void ParseFrags()
     player.frags = MSG_ReadShort();
 }
 
-void ReplaceRamp(ScoreboardEntry& player, int skin_ramp, int chosen_ramp)
-{
-    for (int row = 0; row < COLORMAP_ROWS * PALETTE_COLORS; row += PALETTE_COLORS) {
-        for (int shade = 0; shade < RAMP_SIZE; ++shade) {
-            const int source = chosen_ramp < FIRST_REVERSED_RAMP ? shade : RAMP_SIZE - 1 - shade;
-            player.translations[row + skin_ramp * RAMP_SIZE + shade] =
-                vid.colormap[row + chosen_ramp * RAMP_SIZE + source];
-        }
-    }
-}
-
 void ParseColors()
 {
     ScoreboardEntry& player = ParsePlayer(svc_updatecolors);
     player.colors = static_cast<uint8_t>(MSG_ReadByte());
-    std::copy_n(vid.colormap, player.translations.size(), player.translations.begin());
-    ReplaceRamp(player, SHIRT_RAMP, player.colors >> 4);
-    ReplaceRamp(player, PANTS_RAMP, player.colors & 15);
+    const Translation translation = PlayerTranslation(player.colors >> 4, player.colors & 15);
+    for (size_t row = 0; row < player.translations.size(); row += PALETTE_COLORS) {
+        for (size_t index = 0; index < PALETTE_COLORS; ++index)
+            player.translations[row + index] = vid.colormap[row + translation[index]];
+    }
 }
 
 SoundEffect* ParseSoundIndex(Protocol form)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -58,4 +59,22 @@ void R_BuildPaletteMatchTable()
 {
     for (int i = std::ssize(r_palettematch); i < LIT_COLORS; i++)
         r_palettematch.push_back({PaletteColor(i), MatchRadius(PaletteColor(i))});
+}
+
+Translation PlayerTranslation(int shirt, int pants)
+{
+    constexpr int SHADES = 16;
+    constexpr int SHIRT_RAMP = 1;
+    constexpr int PANTS_RAMP = 6;
+    constexpr int FIRST_REVERSED_RAMP = 8; // these run from bright to dark
+
+    Translation translation;
+    std::iota(translation.begin(), translation.end(), 0);
+    for (const auto& [ramp, color] : {std::pair{SHIRT_RAMP, shirt}, {PANTS_RAMP, pants}}) {
+        for (int shade = 0; shade < SHADES; ++shade) {
+            const int source = color < FIRST_REVERSED_RAMP ? shade : SHADES - 1 - shade;
+            translation[ramp * SHADES + shade] = color * SHADES + source;
+        }
+    }
+    return translation;
 }

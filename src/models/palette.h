@@ -17,6 +17,11 @@ inline Bytes host_colormap; // a row of PALETTE_COLORS indices for each light le
 
 void Mod_LoadPalette();
 
+using Translation = std::array<uint8_t, PALETTE_COLORS>; // the index to draw in place of each index
+
+// Puts a player's colours in place of the two ramps that skins use for them.
+Translation PlayerTranslation(int shirt, int pants);
+
 struct Rgb {
     int red = 0;
     int green = 0;

@@ -69,8 +69,6 @@ void R_DrawEntitiesOnList()
     if (r_drawentities.value == 0)
         return;
     for (const Entity* entity : cl_visible_entities) {
-        if (entity == &cl_entities[cl.viewentity])
-            continue;
         if (HasModelOfType(*entity, ModelType::Sprite)) {
             R_DrawSprite(*entity);
         } else if (HasModelOfType(*entity, ModelType::Alias)) {
@@ -83,8 +81,8 @@ void R_DrawEntitiesOnList()
 
 void R_DrawViewModel()
 {
-    const bool hidden = r_drawviewmodel.value == 0 || r_fovover90 || (cl.items & ITEM_INVISIBILITY) ||
-                        cl.stats[STAT_HEALTH] <= 0;
+    const bool hidden = r_drawviewmodel.value == 0 || r_fovover90 ||
+                        (cl.items & ITEM_INVISIBILITY) || cl.stats[STAT_HEALTH] <= 0;
     if (!hidden && HasModelOfType(cl.viewent, ModelType::Alias))
         DrawAliasEntity(cl.viewent, AliasVisibility::Weapon, LEAST_WEAPON_LIGHT);
 }

@@ -2,6 +2,7 @@
 // write the 3D frame, in the window's. The caller holds vid_buffermutex.
 #pragma once
 
+#include "models/palette.h"
 #include "ui/picture.h"
 
 #include <array>
@@ -22,8 +23,6 @@ enum Glyph {
     GLYPH_SLIDER_KNOB = 131,
     GLYPH_HIGHLIGHT = 128, // added to a character, it selects the second colour
 };
-
-using Translation = std::array<uint8_t, 256>; // the index to draw in place of each index
 
 inline Picture draw_discpic;
 

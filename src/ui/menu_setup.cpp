@@ -11,8 +11,6 @@
 #include "ui/line_input.h"
 #include "ui/menu_widgets.h"
 
-#include <numeric>
-
 namespace {
 
 enum SetupRow { ROW_HOSTNAME, ROW_NAME, ROW_SHIRT, ROW_PANTS, ROW_ACCEPT, SETUP_ROWS };
@@ -28,27 +26,6 @@ int menu_setup_top = 0;
 int menu_setup_bottom = 0;
 int menu_setup_oldtop = 0;
 int menu_setup_oldbottom = 0;
-
-// The upper half of the palette runs from light to dark, and the lower half the other way.
-Translation PreviewTranslation()
-{
-    constexpr int SHADES = 16;
-    constexpr int SHIRT_ROW = 1;
-    constexpr int PANTS_ROW = 6;
-    constexpr int FIRST_REVERSED_ROW = 8;
-
-    Translation menu_translation;
-    std::iota(menu_translation.begin(), menu_translation.end(), 0);
-    const auto recolor = [&](int row, int color) {
-        for (int shade = 0; shade < SHADES; shade++) {
-            menu_translation[row * SHADES + shade] =
-                color * SHADES + (color < FIRST_REVERSED_ROW ? shade : SHADES - 1 - shade);
-        }
-    };
-    recolor(SHIRT_ROW, menu_setup_top);
-    recolor(PANTS_ROW, menu_setup_bottom);
-    return menu_translation;
-}
 
 void Accept()
 {
@@ -86,7 +63,7 @@ void Menu_DrawSetup()
     Menu_DrawButton(72, ROW_Y[ROW_ACCEPT], 14, "Accept Changes");
     Menu_DrawPic(160, 64, "gfx/bigbox.lmp");
     Draw_TransPicTranslateOnConsole(Menu_Left() + 172, 72, Draw_CachePic("gfx/menuplyr.lmp"),
-                                    PreviewTranslation());
+                                    PlayerTranslation(menu_setup_top, menu_setup_bottom));
     Menu_DrawArrow(56, ROW_Y[menu_setup_cursor]);
 }
 
