@@ -67,7 +67,7 @@ TEST_F(Menus, EnterAndEscapeWalkTheTree)
         {K_ENTER, Options},
         {K_ENTER, Keys},
         {K_ESCAPE, Options},
-        {K_F1 + 9, Quit},
+        {K_F1 + 10, Quit},
         {'x', Quit},
         {'n', Options},
         {K_ESCAPE, Main},
