@@ -161,7 +161,7 @@ void LaySegments(const Beam& beam)
     float remaining = NormalizeVector(direction);
     while (remaining > 0 && cl_temp_entities.size() < MAX_SEGMENTS) {
         segment.angles[ROLL] = static_cast<float>(Sys_Rand() % 360);
-        cl_visible_entities.push_back(&cl_temp_entities.emplace_back(segment));
+        cl_temp_entities.push_back(segment);
         segment.origin += direction * SEGMENT_LENGTH;
         remaining -= SEGMENT_LENGTH;
     }
@@ -204,6 +204,8 @@ void CL_UpdateTEnts()
             beam.start = CL_EntityNum(cl.viewentity).origin;
         LaySegments(beam);
     }
+    for (Entity& segment : cl_temp_entities) // only now that none will move
+        cl_visible_entities.push_back(&segment);
 }
 
 void CL_ClearTEnts()

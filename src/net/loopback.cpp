@@ -32,9 +32,16 @@ bool PrepareSide(VSocket*& side, const char* address)
 
 bool Enqueue(VSocket& sender, NetResult kind, ByteSpan message)
 {
-    if (sender.peer)
-        sender.peer->queue.push_back({kind, Bytes(message.begin(), message.end())});
-    return sender.peer != nullptr;
+    if (!sender.peer)
+        return false;
+    auto& queue = sender.peer->queue;
+    auto& spare = sender.peer->spare;
+    if (spare.empty())
+        spare.emplace_back();
+    queue.splice(queue.end(), spare, spare.begin());
+    queue.back().kind = kind;
+    queue.back().data.assign(message.begin(), message.end());
+    return true;
 }
 
 bool Loop_Init(bool dedicated)
@@ -86,7 +93,7 @@ NetResult Loop_GetMessage(VSocket& connection)
         return NetResult::Nothing;
     const NetResult kind = connection.queue.front().kind;
     NET_SetMessage(connection.queue.front().data);
-    connection.queue.pop_front();
+    connection.spare.splice(connection.spare.begin(), connection.queue, connection.queue.begin());
     if (kind == NetResult::Reliable && connection.peer)
         connection.peer->canSend = true;
     return kind;

@@ -7,7 +7,7 @@
 #include "core/message.h"
 #include "system/socket.h"
 
-#include <deque>
+#include <list>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,7 +41,8 @@ struct VSocket {
         Bytes data;
     };
     VSocket* peer = nullptr;
-    std::deque<Queued> queue;
+    std::list<Queued> queue;
+    std::list<Queued> spare; // already read, and kept for their storage
 
     // The datagram driver's.
     Socket socket = Socket::None;

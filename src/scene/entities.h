@@ -62,8 +62,8 @@ struct LightStyle {
 // Deques, so that a record stays where it is while others are added.
 inline std::deque<Entity> cl_entities; // by number; 0 is the world
 inline std::deque<Entity> cl_static_entities;
-inline std::deque<Entity> cl_temp_entities; // this frame's beam segments
-inline std::deque<Efrag> cl_efrag_pool;     // appended to whenever cl.free_efrags is null
+inline std::vector<Entity> cl_temp_entities; // this frame's beam segments
+inline std::deque<Efrag> cl_efrag_pool;      // appended to whenever cl.free_efrags is null
 
 // What this frame draws. The client starts the list, and the world walk adds static entities.
 inline std::vector<Entity*> cl_visible_entities;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory_resource>
 #include <set>
 #include <utility>
 
@@ -22,11 +23,14 @@ constexpr uint32_t MAX_STORE_BYTES = 256 << 20; // of variables; also keeps refe
 constexpr double REST_SECONDS = 0.5;
 constexpr double LEVEL_START_SECONDS = 2;
 
+// Keeps the nodes of the two sets, which come and go with every missile.
+std::pmr::unsynchronized_pool_resource nodes;
+
 struct Store {
     int reserved = 0; // the world and the clients, which are never handed out
     int room = 0;
-    std::set<std::pair<float, int>> resting; // free slots by the time of their freeing
-    std::set<int> reusable;
+    std::pmr::set<std::pair<float, int>> resting{&nodes}; // free slots by the time of their freeing
+    std::pmr::set<int> reusable{&nodes};
 } store;
 
 void MarkInUse(EdictNum ent)
