@@ -10,7 +10,7 @@ tools/packages.sh build play test
 jobs=$(nproc)
 
 stage "Format"
-find src tools tests -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
+find src tools tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
 stage "Optimised and Windows builds"
 build native
@@ -18,6 +18,9 @@ build windows
 
 stage "Tests, optimised"
 ctest --preset native -j "$jobs"
+
+stage "Benchmarks, each once"
+build/native/vantorel-bench --benchmark_min_time=0 2>build/native/bench.log
 
 stage "The Windows program, played under Wine"
 tests/system/windows.sh

@@ -6,7 +6,6 @@
 #include "formats/model.h"
 #include "formats/script_engine.h"
 #include "host/host.h"
-#include "net/datagram.h"
 #include "net/driver.h"
 #include "server/area.h"
 #include "server/level.h"
@@ -48,22 +47,6 @@ SimulatedClient LinkOverUdp(uint8_t host)
 }
 
 } // namespace
-
-void Bot::Step()
-{
-    if (frozen || disconnected || !link.Connect())
-        return;
-    VSocket& connection = link.connection;
-    for (NetResult result; (result = Datagram_GetMessage(connection)) > NetResult::Nothing;) {
-        size_t& largest = result == NetResult::Reliable ? largest_reliable : largest_datagram;
-        largest = std::max(largest, net_message.data.size());
-        EXPECT_NO_THROW(Receive(net_message.data)) << name;
-    }
-    if (!reliable.Empty() && Datagram_CanSendMessage(connection))
-        Datagram_SendMessage(connection, std::exchange(reliable, {}).data);
-    if (const MessageBuffer message = NextMove(); !message.Empty())
-        Datagram_SendUnreliableMessage(connection, message.data);
-}
 
 void DedicatedServer::Start(int players, std::vector<std::string> options)
 {

@@ -4,28 +4,12 @@
 #include "formats/map.h"
 #include "formats/script.h"
 #include "server/server.h"
-#include "simulation/lan.h"
-#include "support/scripted_client.h"
+#include "simulation/bot.h"
 #include "support/support.h"
 
 #include <gmock/gmock.h>
 
 #include <deque>
-
-// A scripted client and its connection.
-struct Bot : ScriptedClient {
-    Bot(std::string own_name, SimulatedClient own_link)
-        : ScriptedClient(std::move(own_name)), link(std::move(own_link))
-    {
-    }
-
-    void Step();
-
-    SimulatedClient link;
-    bool frozen = false; // neither reads nor sends
-    size_t largest_reliable = 0;
-    size_t largest_datagram = 0;
-};
 
 class DedicatedServer : public testing::Test {
 protected:

@@ -5,8 +5,10 @@
 #include "core/arguments.h"
 #include "core/command.h"
 #include "host/host.h"
+#include "renderer/render.h"
 #include "renderer/video.h"
 #include "scene/scene.h"
+#include "sound/output.h"
 #include "support/support.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -22,8 +24,7 @@ inline void LinkSampleGame(const TempDir& dir)
         std::filesystem::create_symlink(BUILD_DIR + std::string(name), dir.Path() + name);
 }
 
-class GameTest : public testing::Test {
-protected:
+struct Game {
     static constexpr float FRAME_SECONDS = 1.0f / 64;
 
     // Starts the host and runs its start-up scripts. Once for each test.
@@ -41,11 +42,16 @@ protected:
     void Frames(int count, float seconds = FRAME_SECONDS) const
     {
         for (int frame = 0; frame < count; ++frame) {
+            R_GrowSurfaceCache();
             if (!Host_Frame(seconds))
                 continue;
             if (drawing)
                 SCR_UpdateScreen();
             Host_FrameEnd();
+            if (listening) {
+                const int played = dma.channels * static_cast<int>(seconds * float(dma.speed));
+                dma.samplepos = (dma.samplepos + played) % dma.samples;
+            }
         }
     }
 
@@ -89,8 +95,12 @@ protected:
             Hold(key, 1);
     }
 
-    void TearDown() override { EXPECT_EQ(sys_error_text, ""); }
-
     TempDir dir;
-    bool drawing = true; // long runs that do not look at the screen are much faster without
+    bool listening = false; // whether the simulated sound device plays what has been mixed
+    bool drawing = true;    // long runs that do not look at the screen are much faster without
+};
+
+class GameTest : public testing::Test, protected Game {
+protected:
+    void TearDown() override { EXPECT_EQ(sys_error_text, ""); }
 };
