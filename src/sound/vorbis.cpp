@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <numeric>
+#include <optional>
 
 #define STB_VORBIS_NO_STDIO
 #define STB_VORBIS_NO_PUSHDATA_API
@@ -21,7 +22,12 @@ constexpr int PAGE_FLAGS = 5;
 constexpr int PAGE_CHECKSUM = 22;
 constexpr int PAGE_SEGMENT_COUNT = 26;
 constexpr int PAGE_HEADER_SIZE = 27;
+constexpr int CONTINUES_PACKET = 1;
 constexpr int ENDS_STREAM = 4;
+constexpr int FULL_SEGMENT = 255; // a shorter one ends its packet
+
+// An ordinary stereo track needs about a twentieth of this.
+constexpr size_t WORKSPACE_SIZE = 4 << 20;
 
 constexpr auto CHECKSUM_STEPS = [] {
     std::array<uint32_t, 256> steps{};
@@ -52,6 +58,49 @@ ByteSpan TakePage(ByteReader& reader)
     return reader.Slice(start, reader.Position() - start);
 }
 
+// The second packet, which begins the second page.
+Bytes CommentPacket(ByteSpan file)
+{
+    ByteReader reader(file);
+    TakePage(reader);
+    for (Bytes packet;;) {
+        const ByteSpan page = TakePage(reader);
+        const ByteSpan segments = page.subspan(PAGE_HEADER_SIZE, page[PAGE_SEGMENT_COUNT]);
+        Require(AsText(page).starts_with({"OggS\0", 5}) && !segments.empty() &&
+                    (page[PAGE_FLAGS] & CONTINUES_PACKET) == !packet.empty(),
+                "a page does not follow on");
+        ByteReader body(page.subspan(PAGE_HEADER_SIZE + segments.size()));
+        for (const uint8_t length : segments) {
+            const ByteSpan segment = body.Take(length);
+            packet.insert(packet.end(), segment.begin(), segment.end());
+            if (length < FULL_SEGMENT)
+                return packet;
+        }
+    }
+}
+
+// What the decoder needs for its copy of the comments, whose counts and lengths it believes.
+// Nothing when they are not true.
+std::optional<size_t> RoomForComments(ByteSpan file)
+{
+    constexpr int SIGNATURE_SIZE = 7;
+    constexpr size_t ROOM_PER_COMMENT = 16; // a pointer, a zero and padding
+    try {
+        const Bytes packet = CommentPacket(file);
+        ByteReader reader(packet);
+        reader.Take(SIGNATURE_SIZE);
+        reader.Take(reader.Read<uint32_t>()); // the encoder's name
+        const auto count = reader.Read<uint32_t>();
+        for (uint32_t comment = 0; comment < count; ++comment)
+            reader.Take(reader.Read<uint32_t>());
+        const size_t room = packet.size() + count * ROOM_PER_COMMENT;
+        Require(room <= INT_MAX - WORKSPACE_SIZE, "too long for the decoder");
+        return room;
+    } catch (const BadData&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 bool OGG_IsIntact(ByteSpan file)
@@ -72,8 +121,12 @@ bool OGG_IsIntact(ByteSpan file)
 
 VorbisDecoder::VorbisDecoder(Bytes file) : file_(std::move(file))
 {
-    decoder_.reset(
-        stb_vorbis_open_memory(file_.data(), static_cast<int>(file_.size()), &error_, nullptr));
+    if (const auto room = RoomForComments(file_)) {
+        workspace_.resize(WORKSPACE_SIZE + *room);
+        const stb_vorbis_alloc memory{workspace_.data(), static_cast<int>(workspace_.size())};
+        decoder_.reset(
+            stb_vorbis_open_memory(file_.data(), static_cast<int>(file_.size()), &error_, &memory));
+    }
     if (!decoder_ && error_ == 0)
         error_ = VORBIS_invalid_stream;
 }

@@ -32,6 +32,7 @@ private:
     };
 
     Bytes file_;
+    std::vector<char> workspace_; // all the decoder's memory, so that no file can make it take more
     int error_ = 0;
     std::unique_ptr<stb_vorbis, Closer> decoder_;
 };
