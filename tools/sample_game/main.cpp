@@ -15,32 +15,24 @@ void Write(const std::filesystem::path& path, ByteSpan data)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-void AddLevels(formats::Pack& pack)
-{
-    using formats::MapVersion;
-    const formats::MapFiles beacon = BuildMap(sample::DrownedBeacon(), MapVersion::Bsp2);
-    pack.Add("maps/start.bsp", BuildMap(sample::TideGate(), MapVersion::Bsp29).bsp);
-    pack.Add("maps/beacon.bsp", beacon.bsp);
-    pack.Add("maps/beacon.lit", beacon.lit);
-    pack.Add("maps/stress.bsp", BuildMap(sample::ProvingFloor(), MapVersion::Bsp2).bsp);
-}
-
 formats::Pack BuildPack()
 {
+    using namespace sample;
     formats::Pack pack;
     pack.Add("gfx/palette.lmp", formats::WritePalette());
     pack.Add("gfx/colormap.lmp", formats::WriteColormap());
-    sample::AddStatusArt(pack);
-    sample::AddMenuArt(pack);
-    sample::AddConsoleArt(pack);
-    sample::AddControls(pack);
-    sample::AddFigures(pack);
-    sample::AddWeapons(pack);
-    sample::AddProps(pack);
-    sample::AddSounds(pack);
-    sample::AddLogic(pack);
-    sample::AddSkyBox(pack);
-    AddLevels(pack);
+    pictures::AddStatusArt(pack);
+    pictures::AddMenuArt(pack);
+    pictures::AddConsoleArt(pack);
+    AddScripts(pack);
+    pictures::AddHelpPages(pack);
+    models::AddFigures(pack);
+    models::AddWeapons(pack);
+    models::AddProps(pack);
+    audio::AddSounds(pack);
+    logic::AddProgram(pack);
+    levels::AddSkyBox(pack);
+    levels::AddMaps(pack);
     return pack;
 }
 
@@ -55,7 +47,7 @@ int main(int argc, char** argv)
     try {
         const std::filesystem::path folder = argv[1];
         Write(folder / "pak0.pak", WritePack(BuildPack()));
-        Write(folder / "music" / "track02.ogg", sample::MusicTrack());
+        Write(folder / "music" / "track02.ogg", sample::audio::MusicTrack());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;

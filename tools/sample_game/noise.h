@@ -1,10 +1,19 @@
-// Repeatable noise, for surfaces that should not look ruled.
+// Repeatable noise and waves, for surfaces and motions that should not look ruled.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace sample {
+
+constexpr float TURN = 2 * std::numbers::pi_v<float>; // in radians
+
+// The sine of a number of whole turns.
+inline float Wave(float turns)
+{
+    return std::sin(turns * TURN);
+}
 
 // From 0 to 1, and unrelated to its neighbours' values.
 inline float Hash(int x, int y)

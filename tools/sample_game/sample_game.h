@@ -1,31 +1,38 @@
-// "Tidewatch", the sample game. Each function adds one kind of its data to the archive.
+// "Tidewatch", the sample game. Each folder makes one kind of its data, in a namespace of the same
+// name. Nothing depends on the clock or on chance, so every run writes the same bytes.
 #pragma once
 
-#include "core/math.h"
 #include "formats/archive.h"
-#include "formats/map.h"
 
 namespace sample {
 
+void AddScripts(formats::Pack& pack);
+
+namespace pictures {
 void AddStatusArt(formats::Pack& pack);
 void AddMenuArt(formats::Pack& pack);
 void AddConsoleArt(formats::Pack& pack);
-void AddControls(formats::Pack& pack);
+void AddHelpPages(formats::Pack& pack);
+} // namespace pictures
+
+namespace models {
 void AddFigures(formats::Pack& pack);
 void AddWeapons(formats::Pack& pack);
 void AddProps(formats::Pack& pack);
+} // namespace models
+
+namespace audio {
 void AddSounds(formats::Pack& pack);
+Bytes MusicTrack(); // Ogg Vorbis, for a file of its own beside the archive
+} // namespace audio
+
+namespace logic {
+void AddProgram(formats::Pack& pack);
+} // namespace logic
+
+namespace levels {
 void AddSkyBox(formats::Pack& pack);
-
-formats::Map TideGate();      // "start"
-formats::Map DrownedBeacon(); // "beacon"
-formats::Map ProvingFloor();  // "stress": too much for the normal protocol
-
-// Towards the sun, which the sky box shows and the beacon is lit by.
-constexpr Vec3 BEACON_SUN{0.25f, 1, 0.13f};
-void AddLogic(formats::Pack& pack);
-
-// Ogg Vorbis, for a file of its own beside the archive.
-Bytes MusicTrack();
+void AddMaps(formats::Pack& pack);
+} // namespace levels
 
 } // namespace sample

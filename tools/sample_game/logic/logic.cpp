@@ -3,11 +3,10 @@
 
 #include "sample_game/sample_game.h"
 
-namespace sample {
+namespace sample::logic {
 
-void AddLogic(formats::Pack& pack)
+void AddProgram(formats::Pack& pack)
 {
-    using namespace logic;
     formats::ProgramFile program = Compile([] {
         DefineCommon();
         DefineLevel();
@@ -24,4 +23,4 @@ void AddLogic(formats::Pack& pack)
     pack.Add("progs.dat", WriteProgram(std::move(program)));
 }
 
-} // namespace sample
+} // namespace sample::logic
