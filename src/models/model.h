@@ -90,3 +90,14 @@ size_t Mod_VisRowSize(const Model& model);
 // Both rows are valid until the next call of either.
 ByteSpan Mod_LeafVisRow(const MapLeaf& leaf, const Model& model);
 ByteSpan Mod_ExpandVisRow(ByteSpan compressed, const Model& model);
+
+// A leaf's bit in those rows; -1 for the outside, which has none.
+inline int Mod_LeafNumber(const MapLeaf& leaf, const Model& model)
+{
+    return static_cast<int>(&leaf - model.leafs.data()) - 1;
+}
+
+inline bool Mod_RowHasLeaf(ByteSpan row, int number)
+{
+    return (row[number >> 3] >> (number & 7) & 1) != 0;
+}

@@ -50,16 +50,10 @@ int player_polls_left = 0;
 Query rule_query;
 double rule_deadline = 0;
 
-// A copy, since the next string read reuses the text.
-std::string ReadName()
-{
-    return MSG_ReadString();
-}
-
 void PrintPlayer()
 {
-    MSG_ReadByte(); // the number that was asked for
-    const std::string name = ReadName();
+    MSG_ReadByte();                            // the number that was asked for
+    const std::string name = MSG_ReadString(); // a copy: the next read reuses the text
     const int colors = MSG_ReadLong();
     const int frags = MSG_ReadLong();
     const int seconds = MSG_ReadLong();
@@ -104,7 +98,7 @@ bool ReadRule()
         Con_Printf("Unexpected repsonse to Rule Info request\n");
         return false;
     }
-    const std::string name = ReadName();
+    const std::string name = MSG_ReadString(); // a copy: the next read reuses the text
     if (name.empty())
         return false;
     Con_Printf("%-16.16s  %-16.16s\n", name.c_str(), MSG_ReadString().c_str());

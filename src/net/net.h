@@ -22,6 +22,12 @@ enum class NetResult {
     Unreliable = 2,
 };
 
+// A message that waits in a queue of the loopback driver.
+struct LoopbackRecord {
+    NetResult kind;
+    Bytes data;
+};
+
 // One connection. Records come from a fixed pool and never move, so a holder's pointer stays valid
 // even when the layer closes the connection itself; its operations then fail.
 struct VSocket {
@@ -36,13 +42,9 @@ struct VSocket {
     int32_t tag = 0;     // names the connection in a traffic recording
 
     // The loopback driver's.
-    struct Queued {
-        NetResult kind;
-        Bytes data;
-    };
     VSocket* peer = nullptr;
-    std::list<Queued> queue;
-    std::list<Queued> spare; // already read, and kept for their storage
+    std::list<LoopbackRecord> queue;
+    std::list<LoopbackRecord> spare; // already read, and kept for their storage
 
     // The datagram driver's.
     Socket socket = Socket::None;

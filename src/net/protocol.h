@@ -55,7 +55,6 @@ constexpr int SIGNONS = 4; // the stage at which a client is in the game
 // Sizes in bytes that bind the normal protocol only.
 constexpr int MAX_DATAGRAM = 1024;
 constexpr int MAX_RELIABLE_MESSAGE = 8000;
-constexpr int MAX_SIGNON = 8192;
 
 // A level that reaches one of these counts is played in the expanded protocol.
 constexpr int NORMAL_MODEL_LIMIT = 256;

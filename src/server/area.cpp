@@ -1,3 +1,5 @@
+// The area tree, and the linking of an entity into it, into the world's leaves and to the triggers
+// that it touches.
 #include "server/area.h"
 
 #include "models/model.h"
@@ -51,7 +53,7 @@ AreaNode* SV_CreateAreaNode(int slot, int depth, const Box& box)
 
     const Vec3 size = box.maxs - box.mins;
     node.axis = size.x > size.y ? 0 : 1;
-    node.dist = 0.5F * (box.maxs[node.axis] + box.mins[node.axis]);
+    node.dist = 0.5f * (box.maxs[node.axis] + box.mins[node.axis]);
     Box above = box;
     Box below = box;
     above.mins[node.axis] = below.maxs[node.axis] = node.dist;
@@ -85,8 +87,8 @@ int SidesOf(const Box& box, const MapPlane& plane)
 
 void AddLeaf(Edict& edict, const MapLeaf& leaf)
 {
-    const auto number = static_cast<int>(&leaf - sv.worldmodel->leafs.data()) - 1;
-    if (number < 0) // the outside has no visibility bit
+    const int number = Mod_LeafNumber(leaf, *sv.worldmodel);
+    if (number < 0)
         return;
     if (std::ssize(edict.leafnums) == edict.leaf_capacity) {
         edict.leaf_capacity += LEAF_LIST_STEP;

@@ -23,11 +23,6 @@ inline Box SV_AbsBox(EdictNum ent)
     return {ent->abs_min, ent->abs_max};
 }
 
-inline Vec3 SV_BoxCenter(EdictNum ent)
-{
-    return ent->origin + (ent->mins + ent->maxs) * 0.5F;
-}
-
 // An entity is listed at the deepest node that holds its whole box.
 struct AreaNode {
     int axis = -1; // none at a leaf of the tree

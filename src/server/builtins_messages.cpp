@@ -69,14 +69,10 @@ void PF_BroadcastPrint()
 
 void PrintToClient(ServerCommand code)
 {
-    ClientSlot* client = SV_ClientOf(PR_EdictArg(0));
-    if (!client) {
+    if (ClientSlot* client = SV_ClientOf(PR_EdictArg(0)))
+        SV_WriteTextCommand(client->message, code, PF_ConcatArgs(1));
+    else
         Con_Printf("tried to sprint to a non-client\n");
-        return;
-    }
-    const std::string text = PF_ConcatArgs(1);
-    MSG_WriteByte(client->message, code);
-    SV_WriteText(client->message, text);
 }
 
 void PF_ClientPrint()

@@ -118,23 +118,18 @@ void PF_DropToFloor()
     PR_Return(Truth(lands));
 }
 
-bool CanStep(EdictNum ent)
-{
-    return ent->HasFlag(FLAG_ONGROUND | FLAG_FLY | FLAG_SWIM);
-}
-
 void PF_WalkMove()
 {
     const EdictNum ent = PR_Self();
-    PR_Return(Truth(CanStep(ent) && SV_StepToward(ent, PR_FloatArg(0), PR_FloatArg(1))));
+    PR_Return(Truth(SV_IsSupported(ent) && SV_StepToward(ent, PR_FloatArg(0), PR_FloatArg(1))));
 }
 
 void SV_MoveToGoal()
 {
-    if (CanStep(PR_Self()))
+    if (SV_IsSupported(PR_Self()))
         SV_ChaseGoal(PR_Self(), PR_FloatArg(0));
     else
-        PR_Return(0.0F);
+        PR_Return(0.0f);
 }
 
 void PF_CheckBottom()
@@ -179,8 +174,8 @@ void PF_CheckClient()
         PF_NextCheckClient();
 
     const EdictNum player{sv.last_check};
-    const auto leaf = &EyeLeaf(PR_Self()) - sv.worldmodel->leafs.data() - 1;
-    const bool in_sight = leaf >= 0 && (sv.check_row[leaf >> 3] >> (leaf & 7) & 1) != 0;
+    const int leaf = Mod_LeafNumber(EyeLeaf(PR_Self()), *sv.worldmodel);
+    const bool in_sight = leaf >= 0 && Mod_RowHasLeaf(sv.check_row, leaf);
     PR_Return(in_sight && IsAlive(player) ? player : WORLD);
 }
 
@@ -199,7 +194,7 @@ std::optional<EdictNum> BestTarget(EdictNum shooter, Vec3 muzzle, Vec3 forward)
     for (EdictNum target{1}; target.number < num_edicts; ++target.number) {
         if (target == shooter || !IsFairGame(target, shooter))
             continue;
-        const Vec3 center = SV_BoxCenter(target);
+        const Vec3 center = target->BoxCenter();
         Vec3 direction = center - muzzle;
         NormalizeVector(direction);
         const float cosine = Dot(direction, forward);

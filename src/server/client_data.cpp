@@ -1,3 +1,4 @@
+// The commands that describe a player to its own client, and the slope of the ground before it.
 #include "server/client_data.h"
 
 #include "core/arguments.h"
@@ -24,7 +25,7 @@ void WriteDamage(EdictNum player, MessageBuffer& message)
 {
     if (player->damage_taken == 0 && player->damage_saved == 0)
         return;
-    const Vec3 source = SV_BoxCenter(NUM_FOR_EDICT(player->damage_inflictor));
+    const Vec3 source = NUM_FOR_EDICT(player->damage_inflictor)->BoxCenter();
     MSG_WriteByte(message, svc_damage);
     MSG_WriteByte(message, ToInt(player->damage_saved));
     MSG_WriteByte(message, ToInt(player->damage_taken));

@@ -1,3 +1,4 @@
+// The parser of a client's messages. Nothing in them is trusted.
 #include "server/client_input.h"
 
 #include "core/command.h"

@@ -1,3 +1,4 @@
+// The end of a server frame: frags, datagrams, keepalives and reliable messages go out.
 #include "server/client_output.h"
 
 #include "core/clock.h"

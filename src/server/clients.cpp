@@ -1,3 +1,4 @@
+// Accepting a connection into a slot, the server information, printing to clients, dropping them.
 #include "server/clients.h"
 
 #include "core/console.h"
@@ -83,12 +84,6 @@ void WriteServerInfo(MessageBuffer& message, EdictNum player)
     MSG_WriteByte(message, 1);
 }
 
-void WriteTextCommand(ServerCommand code, std::string_view text)
-{
-    MSG_WriteByte(current_client->message, code);
-    SV_WriteText(current_client->message, text);
-}
-
 void SayGoodbye(ClientSlot& client)
 {
     if (NET_CanSendMessage(client.netconnection)) {
@@ -151,13 +146,13 @@ ClientSlot* SV_ClientOf(EdictNum ent)
 void SV_ClientPrintf(const char* format, ...)
 {
     FORMAT_ARGUMENTS(text, format);
-    WriteTextCommand(svc_print, text);
+    SV_WriteTextCommand(current_client->message, svc_print, text);
 }
 
 void SV_ClientStufftext(const char* format, ...)
 {
     FORMAT_ARGUMENTS(text, format);
-    WriteTextCommand(svc_stufftext, text);
+    SV_WriteTextCommand(current_client->message, svc_stufftext, text);
 }
 
 void SV_BroadcastPrintf(const char* format, ...)

@@ -1,8 +1,8 @@
+// Writes sounds and particles into the frame's shared datagram.
 #include "server/effects.h"
 
 #include "core/console.h"
 #include "core/error.h"
-#include "server/area.h"
 #include "server/level.h"
 #include "server/server.h"
 
@@ -53,7 +53,7 @@ void SV_StartSound(EdictNum ent, int channel, std::string_view sample, int volum
         MSG_WriteByte(sv.datagram, ToInt(attenuation * ATTENUATION_SCALE));
     MSG_WriteWideShort(sv.datagram, form, word);
     MSG_WriteWideByte(sv.datagram, form, sound);
-    MSG_WritePosition(sv.datagram, SV_BoxCenter(ent));
+    MSG_WritePosition(sv.datagram, ent->BoxCenter());
 }
 
 void SV_StartParticles(Vec3 origin, Vec3 direction, int color, int count)

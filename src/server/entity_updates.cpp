@@ -1,9 +1,10 @@
+// Baselines, the test of what a client may see, and the encoding of an entity's update.
 #include "server/entity_updates.h"
 
 #include "core/console.h"
 #include "models/model.h"
+#include "server/clients.h"
 #include "server/level.h"
-#include "server/server.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ bool MayBeSeen(EdictNum ent)
         return false;
 
     // A leaf list that is exactly full counts as being in sight everywhere.
-    const auto in_sight = [](int leaf) { return (fat_pvs[leaf >> 3] >> (leaf & 7) & 1) != 0; };
+    const auto in_sight = [](int leaf) { return Mod_RowHasLeaf(fat_pvs, leaf); };
     if (std::ssize(edict.leafnums) < edict.leaf_capacity &&
         std::none_of(edict.leafnums.begin(), edict.leafnums.end(), in_sight))
         return false;
@@ -132,7 +133,7 @@ void SV_CreateBaselines()
         if (ent.IsFree() || (ent.number > svs.maxclients && ent->modelindex == 0))
             continue;
 
-        const bool is_player = ent != WORLD && ent.number <= svs.maxclients;
+        const bool is_player = SV_ClientOf(ent) != nullptr;
         EntityState& baseline = ent.Header().baseline = StateOf(ent);
         baseline.modelindex = SV_ModelIndex(is_player ? PLAYER_MODEL : PR_GetString(ent->model));
         baseline.colormap = is_player ? ent.number : 0;

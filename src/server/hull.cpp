@@ -1,3 +1,4 @@
+// The walk of a point or a segment down a hull's clipnodes.
 #include "server/hull.h"
 
 #include "core/console.h"
@@ -87,7 +88,7 @@ bool SV_RecursiveHullCheck(const Hull& hull, int num, float p1f, float p2f, Vec3
         }
 
         const Segment segment{p1f, p2f, p1, p2};
-        const double crossing = (t1 + (behind ? DIST_EPSILON : -DIST_EPSILON)) / (t1 - t2);
+        const double crossing = (t1 + (behind ? DIST_EPSILON : -DIST_EPSILON)) / (double{t1} - t2);
         const auto frac = static_cast<float>(std::clamp(crossing, 0.0, 1.0));
         const float midf = segment.FractionAt(frac);
         const Vec3 mid = segment.PointAt(frac);

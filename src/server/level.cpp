@@ -1,3 +1,4 @@
+// The stages of starting a level, from loading its files to choosing its protocol.
 #include "server/level.h"
 
 #include "core/clock.h"
@@ -8,6 +9,7 @@
 #include "server/clients.h"
 #include "server/entity_updates.h"
 #include "server/physics.h"
+#include "server/reliable.h"
 #include "server/rules.h"
 #include "vm/entity_text.h"
 
@@ -110,8 +112,7 @@ void AbandonLevel()
 void SV_SendReconnect()
 {
     MessageBuffer message;
-    MSG_WriteByte(message, svc_stufftext);
-    MSG_WriteString(message, "reconnect\n");
+    SV_WriteTextCommand(message, svc_stufftext, "reconnect\n");
     SV_SendToAllClients(message);
 }
 

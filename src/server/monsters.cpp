@@ -1,3 +1,4 @@
+// A monster's steps on foot and in flight, and its search for a way to its goal.
 #include "server/monsters.h"
 
 #include "core/random.h"
@@ -184,7 +185,7 @@ bool SV_CheckBottom(EdictNum ent)
     const auto probe = [&](Vec3 from) {
         return SV_TraceLine(from, from - Vec3{0, 0, 2 * STEP_HEIGHT}, TRACE_NOMONSTERS, ent);
     };
-    const Trace middle = probe({(mins.x + maxs.x) * 0.5F, (mins.y + maxs.y) * 0.5F, mins.z});
+    const Trace middle = probe({(mins.x + maxs.x) * 0.5f, (mins.y + maxs.y) * 0.5f, mins.z});
     const auto overhangs = [&](Vec3 corner) {
         const Trace trace = probe(corner);
         return trace.fraction == 1 || middle.end_pos.z - trace.end_pos.z > STEP_HEIGHT;

@@ -1,3 +1,4 @@
+// Thinking, gravity, sliding, pushing and tossing.
 #include "server/motion.h"
 
 #include "core/console.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int MAX_BUMPS = 4;
 constexpr double STOP_EPSILON = 0.1;
-constexpr float BOUNCE_FACTOR = 1.5F;
+constexpr float BOUNCE_FACTOR = 1.5f;
 constexpr float MIN_BOUNCE_SPEED = 60;
 constexpr const char* SPLASH_SOUND = "misc/h2ohit1.wav";
 

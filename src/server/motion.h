@@ -32,6 +32,12 @@ inline Vec3 SV_PerFrame(Vec3 rate)
     return rate * static_cast<float>(host_frametime);
 }
 
+// A monster that stands, flies or swims can take steps; any other is falling.
+inline bool SV_IsSupported(EdictNum ent)
+{
+    return ent->HasFlag(FLAG_ONGROUND | FLAG_FLY | FLAG_SWIM);
+}
+
 inline void SV_StandOn(EdictNum ent, EdictNum ground)
 {
     ent->SetFlag(FLAG_ONGROUND);

@@ -1,3 +1,4 @@
+// The pass over all entities, and the movetypes too simple for a file of their own.
 #include "server/physics.h"
 
 #include "core/error.h"
@@ -23,7 +24,7 @@ void SV_Physics_Noclip(EdictNum ent)
 // Monsters walk by the game program's own steps; physics only makes them fall.
 void SV_Physics_Step(EdictNum ent)
 {
-    if (!ent->HasFlag(FLAG_ONGROUND | FLAG_FLY | FLAG_SWIM)) {
+    if (!SV_IsSupported(ent)) {
         const bool audible = ent->velocity.z < sv_gravity.value * -AUDIBLE_FALL_SECONDS;
         SV_AddGravity(ent);
         SV_CheckVelocity(ent);

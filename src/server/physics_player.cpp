@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr float NO_PROGRESS = 0.03125F;
-constexpr float NUDGE_SECONDS = 0.1F;
+constexpr float NO_PROGRESS = 0.03125f;
+constexpr float NUDGE_SECONDS = 0.1f;
 constexpr float NUDGE_SUCCESS = 4; // units moved
 constexpr std::array<Vec3, 8> NUDGES{
     {{2, 0}, {0, 2}, {-2, 0}, {0, -2}, {2, 2}, {-2, 2}, {2, -2}, {-2, -2}}};
@@ -21,7 +21,7 @@ void SV_CheckWater(EdictNum ent)
     ent->water_level = 0;
     ent->water_type = CONTENTS_EMPTY;
     const Vec3 origin = ent->origin;
-    for (const float z : {origin.z + ent->mins.z + 1, origin.z + (ent->mins.z + ent->maxs.z) * 0.5F,
+    for (const float z : {origin.z + ent->mins.z + 1, origin.z + (ent->mins.z + ent->maxs.z) * 0.5f,
                           origin.z + ent->view_offset.z}) {
         const int contents = SV_PointContents({origin.x, origin.y, z});
         if (!SV_IsLiquid(contents))
@@ -51,8 +51,8 @@ void SV_CheckStuck(EdictNum ent)
     if (TryEscapeTo(ent, ent->old_origin))
         return;
     for (int z = 0; z < static_cast<int>(STEP_HEIGHT); ++z) {
-        for (const float x : {-1.0F, 0.0F, 1.0F}) {
-            for (const float y : {-1.0F, 0.0F, 1.0F}) {
+        for (const float x : {-1.0f, 0.0f, 1.0f}) {
+            for (const float y : {-1.0f, 0.0f, 1.0f}) {
                 if (TryEscapeTo(ent, ent->origin + Vec3{x, y, static_cast<float>(z)}))
                     return;
             }
@@ -85,7 +85,7 @@ int NudgeFree(EdictNum ent, Vec3 level_velocity)
 // The more squarely a player faces a wall, the less he slides along it.
 void ApplyWallFriction(EdictNum ent, Vec3 normal)
 {
-    const float facing = Dot(normal, AngleToAxes(ent->view_angle).forward) + 0.5F;
+    const float facing = Dot(normal, AngleToAxes(ent->view_angle).forward) + 0.5f;
     if (facing >= 0)
         return;
     const Vec3 along = ent->velocity - normal * Dot(normal, ent->velocity);

@@ -112,7 +112,7 @@ void SV_Physics_Pusher(EdictNum pusher)
     // It moves only up to the moment of its next think, so that it stops exactly where planned.
     const float started = pusher->local_time;
     const float due = pusher->next_think;
-    const float movetime = due < started + host_frametime ? std::max(due - started, 0.0F)
+    const float movetime = due < started + host_frametime ? std::max(due - started, 0.0f)
                                                           : static_cast<float>(host_frametime);
     if (movetime != 0)
         SV_PushMove(pusher, movetime);

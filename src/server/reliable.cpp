@@ -1,3 +1,5 @@
+// A client's queue of reliable messages, and the meter that keeps one client from filling the
+// others'.
 #include "server/reliable.h"
 
 #include "core/clock.h"
@@ -54,6 +56,12 @@ void SV_WriteText(MessageBuffer& message, std::string_view text)
         MSG_WriteString(message, text);
 }
 
+void SV_WriteTextCommand(MessageBuffer& message, ServerCommand code, std::string_view text)
+{
+    MSG_WriteByte(message, code);
+    SV_WriteText(message, text);
+}
+
 void SV_Relay(ClientSlot& client, ByteSpan commands)
 {
     if (commands.empty())
@@ -75,8 +83,7 @@ void SV_RelayToAll(ByteSpan commands)
 void SV_RelayPrint(ClientSlot& client, std::string_view text)
 {
     MessageBuffer print;
-    MSG_WriteByte(print, svc_print);
-    MSG_WriteString(print, text);
+    SV_WriteTextCommand(print, svc_print, text);
     SV_Relay(client, print.data);
 }
 

@@ -11,6 +11,7 @@
 
 // A string that could never fit counts as an overflow, like any other that does not.
 void SV_WriteText(MessageBuffer& message, std::string_view text);
+void SV_WriteTextCommand(MessageBuffer& message, ServerCommand code, std::string_view text);
 
 // Queues whole commands.
 void SV_Relay(ClientSlot& client, ByteSpan commands);

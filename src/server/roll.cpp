@@ -1,3 +1,4 @@
+// The lean of a sideways move, and its two variables.
 #include "server/roll.h"
 
 Cvar cl_rollspeed{"cl_rollspeed", "200"};

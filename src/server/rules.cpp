@@ -1,3 +1,4 @@
+// The defaults of the rule variables, and which of them are announced to the players.
 #include "server/rules.h"
 
 Cvar skill{"skill", "1"};

@@ -1,3 +1,4 @@
+// The server's start-up, the order of its frame, and its shutdown.
 #include "server/server.h"
 
 #include "core/clock.h"

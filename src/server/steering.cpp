@@ -1,3 +1,4 @@
+// Friction and acceleration on the ground, in the air and under water.
 #include "server/steering.h"
 
 #include "core/clock.h"
@@ -40,20 +41,20 @@ Wish LimitedWish(Vec3 velocity)
     return wish;
 }
 
-// Gains speed in proportion to `wishspeed`, but no more than `shortfall`.
-void Accelerate(EdictNum player, Vec3 direction, float wishspeed, float shortfall)
+// Gains speed, but no more than `shortfall`. Callers multiply the gain out themselves: the ground's
+// factors come in another order than those of air and water, and the rounding follows the order.
+void Accelerate(EdictNum player, Vec3 direction, double gain, float shortfall)
 {
     if (shortfall <= 0)
         return;
-    const auto gain = static_cast<float>(sv_accelerate.value * host_frametime * wishspeed);
-    player->velocity += direction * std::min(gain, shortfall);
+    player->velocity += direction * std::min(static_cast<float>(gain), shortfall);
 }
 
 // Takes `control` times `friction` a second off a speed, and returns what is left.
 float Brake(EdictNum player, float speed, float control, float friction)
 {
     const float left =
-        std::max(static_cast<float>(speed - host_frametime * control * friction), 0.0F);
+        std::max(static_cast<float>(speed - host_frametime * control * friction), 0.0f);
     player->velocity *= left / speed;
     return left;
 }
@@ -88,7 +89,8 @@ void SV_WaterMove(EdictNum player, const MoveCommand& cmd)
     if (wishspeed == 0)
         return;
     NormalizeVector(wish.velocity);
-    Accelerate(player, wish.velocity, wishspeed, wishspeed - speed);
+    Accelerate(player, wish.velocity, sv_accelerate.value * wishspeed * host_frametime,
+               wishspeed - speed);
 }
 
 void SV_AirMove(EdictNum player, const MoveCommand& cmd)
@@ -104,13 +106,14 @@ void SV_AirMove(EdictNum player, const MoveCommand& cmd)
         player->velocity = wish.velocity;
     } else if (player->HasFlag(FLAG_ONGROUND)) {
         ApplyGroundFriction(player);
-        Accelerate(player, wish.direction, wish.speed,
+        Accelerate(player, wish.direction, sv_accelerate.value * host_frametime * wish.speed,
                    wish.speed - Dot(player->velocity, wish.direction));
     } else {
         // Only the speed along the wish is capped, so turning in the air can gain speed.
         Vec3 direction = wish.velocity;
         const float cap = std::min(NormalizeVector(direction), AIR_CONTROL_SPEED);
-        Accelerate(player, direction, wish.speed, cap - Dot(player->velocity, direction));
+        Accelerate(player, direction, sv_accelerate.value * wish.speed * host_frametime,
+                   cap - Dot(player->velocity, direction));
     }
 }
 
@@ -129,7 +132,7 @@ void DecayPunch(EdictNum player)
 {
     const float length = NormalizeVector(player->punch_angle);
     player->punch_angle *=
-        std::max(static_cast<float>(length - PUNCH_DECAY * host_frametime), 0.0F);
+        std::max(static_cast<float>(length - PUNCH_DECAY * host_frametime), 0.0f);
 }
 
 void TurnBody(EdictNum player)

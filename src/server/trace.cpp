@@ -1,3 +1,4 @@
+// Chooses a hull for each obstacle along a move, and keeps the nearest hit.
 #include "server/trace.h"
 
 #include "core/error.h"

@@ -111,7 +111,7 @@ void PF_Remove()
 template <typename Predicate>
 EdictNum FirstAfter(EdictNum start, Predicate wanted)
 {
-    for (EdictNum ent{start.number + 1}; ent.number < num_edicts; ent.number++) {
+    for (EdictNum ent{start.number + 1}; ent.number < num_edicts; ++ent.number) {
         if (!ent.IsFree() && wanted(ent))
             return ent;
     }
@@ -138,10 +138,10 @@ void PF_FindInRadius()
     const Vec3 point = PR_VectorArg(0);
     const float radius = PR_FloatArg(1);
     EdictNum last = WORLD;
-    for (EdictNum ent{1}; ent.number < num_edicts; ent.number++) {
+    for (EdictNum ent{1}; ent.number < num_edicts; ++ent.number) {
         if (ent.IsFree() || ent->solid == SOLID_NOT)
             continue;
-        const Vec3 offset = point - (ent->origin + (ent->mins + ent->maxs) * 0.5f);
+        const Vec3 offset = point - ent->BoxCenter();
         if (Dot(offset, offset) > radius * radius)
             continue;
         ent->chain = last;

@@ -84,7 +84,7 @@ const char* PR_StringArg(int index)
 std::string PF_ConcatArgs(int first)
 {
     std::string text;
-    for (int i = first; i < vm_arg_count; i++)
+    for (int i = first; i < vm_arg_count; ++i)
         text += PR_StringArg(i);
     return text;
 }

@@ -69,13 +69,13 @@ EdictNum AddRecord()
     edict_words.emplace_back(progs.entity_fields + SPARE_WORDS);
     edict_headers.push_back(std::make_unique<Edict>());
     ent.Header().area.owner = ent;
-    num_edicts++;
+    ++num_edicts;
     return ent;
 }
 
 void UnlinkAll()
 {
-    for (int i = 0; i < num_edicts; i++)
+    for (int i = 0; i < num_edicts; ++i)
         vm_hooks.unlink({i});
 }
 
@@ -84,7 +84,7 @@ void Grow()
 {
     UnlinkAll();
     store.room += ROOM_STEP;
-    for (int i = 0, count = num_edicts; i < count; i++)
+    for (int i = 0, count = num_edicts; i < count; ++i)
         vm_hooks.link_and_touch({i});
 }
 
@@ -128,7 +128,7 @@ void SV_ResizeEdicts(int count)
 {
     count = std::max(count, store.reserved);
     UnlinkAll();
-    for (; num_edicts > count; num_edicts--) {
+    for (; num_edicts > count; --num_edicts) {
         MarkInUse({num_edicts - 1});
         edict_headers.pop_back();
         edict_words.pop_back();

@@ -47,7 +47,7 @@ struct Edict {
 
     AreaLink area;             // the store sets area.owner
     std::vector<int> leafnums; // the world's leaves that the entity touches
-    int leaf_capacity = 0;     // 0 until it has been linked with a model
+    int leaf_capacity = 0;     // grows in steps; 0 until it has touched a leaf
     EntityState baseline;
 };
 

@@ -43,7 +43,7 @@ std::optional<Pair> NextPair(std::string_view& text)
 std::string Unescape(std::string_view text)
 {
     std::string plain;
-    for (size_t i = 0; i < text.size(); i++) {
+    for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size())
             plain += text[++i] == 'n' ? '\n' : '\\';
         else
@@ -61,7 +61,7 @@ Vec3 ParseVector(const std::string& text)
 {
     Vec3 vector;
     int found = 0;
-    for (size_t start = 0; found < 3 && start < text.size(); found++) {
+    for (size_t start = 0; found < 3 && start < text.size(); ++found) {
         const size_t end = std::min(text.find(' ', start), text.size());
         vector[found] = ParseNumber(text.substr(start, end - start));
         start = end + 1;
@@ -183,7 +183,7 @@ void ED_LoadFromFile(std::string_view text, bool deathmatch, int skill)
 
         if (ToInt(ent->spawn_flags) & InhibitingFlag(deathmatch, skill)) {
             ED_Free(ent);
-            inhibited++;
+            ++inhibited;
         } else {
             RunSpawnFunction(ent);
         }

@@ -161,7 +161,7 @@ void ED_Edict_f()
 void ED_Edicts_f()
 {
     Con_Printf("%i entities\n", num_edicts);
-    for (int i = 0; i < num_edicts; i++)
+    for (int i = 0; i < num_edicts; ++i)
         ED_Print({i});
 }
 
@@ -171,11 +171,11 @@ void ED_EdictCount_f()
     int with_model = 0;
     int solid = 0;
     int stepping = 0;
-    for (int i = 0; i < num_edicts; i++) {
+    for (int i = 0; i < num_edicts; ++i) {
         const EdictNum ent{i};
         if (ent.IsFree())
             continue;
-        active++;
+        ++active;
         with_model += ent->model.offset != 0;
         solid += ent->solid != SOLID_NOT;
         stepping += ent->movetype == MOVETYPE_STEP;

@@ -68,7 +68,7 @@ public:
 
     ~RunScope()
     {
-        vm.nested_runs--;
+        --vm.nested_runs;
         vm.position = start_;
     }
 
@@ -99,12 +99,12 @@ void ForEachWord(size_t count, Action action)
 {
     constexpr size_t UNROLLED = 4;
 #pragma GCC unroll 4
-    for (size_t i = 0; i < UNROLLED; i++) {
+    for (size_t i = 0; i < UNROLLED; ++i) {
         if (i == count)
             return;
         action(i);
     }
-    for (size_t i = UNROLLED; i < count; i++)
+    for (size_t i = UNROLLED; i < count; ++i)
         action(i);
 }
 
@@ -389,7 +389,7 @@ PastEnd:
     run.Publish();
     PR_RunError("ran past the last statement");
 Runaway:
-    run.budget++; // the statement that has just completed is the one to report
+    ++run.budget; // the statement that has just completed is the one to report
     run.Publish();
     PR_RunError("runaway loop error");
     // clang-format on

@@ -53,9 +53,9 @@ struct FileFunction {
 constexpr auto CRC_TABLE = [] {
     constexpr uint16_t POLYNOMIAL = 0x1021;
     std::array<uint16_t, 256> table{};
-    for (int byte = 0; byte < 256; byte++) {
+    for (int byte = 0; byte < 256; ++byte) {
         uint16_t crc = byte << 8;
-        for (int bit = 0; bit < 8; bit++)
+        for (int bit = 0; bit < 8; ++bit)
             crc = (crc << 1) ^ (crc & 0x8000 ? POLYNOMIAL : 0);
         table[byte] = crc;
     }
@@ -137,7 +137,7 @@ private:
     void ReadStatements()
     {
         program_.statements = ReadSection<ProgsStatement>(header_.statements);
-        for (int i = 0; i < header_.statements.count; i++) {
+        for (int i = 0; i < header_.statements.count; ++i) {
             ProgsStatement& statement = program_.statements[i];
             const int op = static_cast<int>(statement.op);
             if (op >= NUM_OPCODES) {
@@ -156,9 +156,9 @@ private:
     void ReadFrameLayout(const FileFunction& record, ProgsFunction& function) const
     {
         Require(record.num_parms <= MAX_PARMS, "a function has too many parameters");
-        for (int parm = 0; parm < record.num_parms; parm++) {
+        for (int parm = 0; parm < record.num_parms; ++parm) {
             Require(record.parm_size[parm] <= 3, "a parameter is larger than a vector");
-            for (int word = 0; word < record.parm_size[parm]; word++)
+            for (int word = 0; word < record.parm_size[parm]; ++word)
                 function.parm_sources[function.parm_words++] = ArgumentWord(parm) + word;
         }
         Require(Inside(record.parm_start, record.locals, header_.globals.count) &&

@@ -210,6 +210,8 @@ struct EntityVars {
     StringRef message;
     float sounds;
 
+    Vec3 BoxCenter() const { return origin + (mins + maxs) * 0.5f; }
+
     bool HasFlag(int any_of) const { return (ToInt(flags) & any_of) != 0; }
     void SetFlag(int flag) { flags = static_cast<float>(ToInt(flags) | flag); }
     void ClearFlag(int flag) { flags = static_cast<float>(ToInt(flags) & ~flag); }

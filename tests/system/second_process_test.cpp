@@ -115,7 +115,7 @@ TEST_F(TwoProcesses, AGuestAtTheExitTakesBothPlayersToTheNextLevel)
 
     for (EdictNum ent; ent.number < num_edicts; ++ent.number) {
         if (PR_GetString(ent->classname) == std::string_view("zone_exit"))
-            svs.clients[1].edict->origin = SV_BoxCenter(ent);
+            svs.clients[1].edict->origin = ent->BoxCenter();
     }
     ASSERT_TRUE(WaitUntil([] { return cl.intermission == Intermission::Scores; }));
 
