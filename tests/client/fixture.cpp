@@ -1,3 +1,4 @@
+// Message builders, and the parts of the engine that a client needs around it.
 #include "client/fixture.h"
 
 #include "client/hooks.h"

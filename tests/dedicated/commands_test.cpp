@@ -182,6 +182,16 @@ TEST_F(DedicatedServer, CheatsWorkOnlyOutsideDeathmatch)
     Ask(bot, "give l 99");
     EXPECT_EQ(bot.level.stats[STAT_NAILS], 99);
     EXPECT_EQ(bot.level.stats[STAT_ACTIVEWEAPON], 12);
+
+    kavel_game = false;
+    zintaric_game = true;
+    const std::pair<std::string, int> weapons[]{
+        {"5", 0x8}, {"6", 0x10}, {"6a", 0x10000}, {"9", 0x800000}, {"0", 0x80}};
+    for (const auto& [word, bit] : weapons) {
+        Player(0)->items = 0;
+        Ask(bot, "give " + word);
+        EXPECT_EQ(Player(0)->items, bit) << word;
+    }
 }
 
 TEST_F(DedicatedServer, PauseStopsTheClockUnlessItIsForbidden)

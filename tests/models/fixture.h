@@ -1,12 +1,15 @@
 // A game folder to load models from, and ways to damage their files.
 #pragma once
 
+#include "formats/output.h"
 #include "formats/palette.h"
 #include "models/model.h"
 #include "models/palette.h"
 #include "support/support.h"
 
 #include <gmock/gmock.h>
+
+using formats::Put;
 
 template <typename T>
 void Poke(Bytes& file, size_t offset, T value)
@@ -19,12 +22,6 @@ inline int32_t PeekInt(const Bytes& file, int64_t offset)
     ByteReader reader(file);
     reader.Seek(offset);
     return reader.Read<int32_t>();
-}
-
-template <typename T = int32_t, typename... Values>
-void AppendAll(Bytes& file, Values... values)
-{
-    (Append(file, static_cast<T>(values)), ...);
 }
 
 class ModelsTest : public testing::Test {

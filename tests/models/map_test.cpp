@@ -31,7 +31,7 @@ struct Lumps : std::array<Bytes, NUM_LUMPS> {
         Bytes body;
         Append(file, version);
         for (const Bytes& lump : *this) {
-            AppendAll(file, 4 + 8 * NUM_LUMPS + body.size(), lump.size());
+            Put<int32_t>(file, 4 + 8 * NUM_LUMPS + body.size(), lump.size());
             body.insert(body.end(), lump.begin(), lump.end());
         }
         file.insert(file.end(), body.begin(), body.end());
@@ -44,7 +44,7 @@ struct Lumps : std::array<Bytes, NUM_LUMPS> {
     {
         (*this)[LUMP_CLIPNODES].clear();
         for (int i = 0; i < count; i++)
-            AppendAll((*this)[LUMP_CLIPNODES], 0, children(i).first, children(i).second);
+            Put<int32_t>((*this)[LUMP_CLIPNODES], 0, children(i).first, children(i).second);
         for (size_t model = 0; model < (*this)[LUMP_MODELS].size(); model += 64)
             Poke<int64_t>((*this)[LUMP_MODELS], model + 40, 0);
     }

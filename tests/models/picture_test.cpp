@@ -22,7 +22,7 @@ Bytes RgbaOf(const formats::TrueColorImage& image, bool alpha)
 {
     Bytes rgba;
     for (const formats::Rgba pixel : image.pixels)
-        AppendAll<uint8_t>(rgba, pixel.red, pixel.green, pixel.blue, alpha ? pixel.alpha : 255);
+        Put<uint8_t>(rgba, pixel.red, pixel.green, pixel.blue, alpha ? pixel.alpha : 255);
     return rgba;
 }
 

@@ -16,7 +16,7 @@ constexpr int FIRST_TEXTURE = 8; // in a lump of one
 Bytes TextureLump(const std::vector<std::string>& names)
 {
     Bytes lump;
-    AppendAll(lump, names.size());
+    Put<int32_t>(lump, names.size());
     lump.resize(4 + 4 * names.size(), 0xFF);
     for (size_t slot = 0; slot < names.size(); slot++) {
         if (names[slot].empty())
@@ -24,7 +24,7 @@ Bytes TextureLump(const std::vector<std::string>& names)
         Poke<int32_t>(lump, 4 + 4 * slot, lump.size());
         lump.insert(lump.end(), names[slot].begin(), names[slot].end());
         lump.resize(lump.size() + 16 - names[slot].size());
-        AppendAll(lump, 16, 16, 40, 296, 360, 376);
+        Put<int32_t>(lump, 16, 16, 40, 296, 360, 376);
         lump.resize(lump.size() + 340, STORED);
     }
     return lump;
@@ -179,8 +179,7 @@ TEST_F(Palette, TableKeepsThePreviousIndexAtTies)
     // A coarse grid in two planes of red is full of equal entries and exact ties.
     std::mt19937 random(2);
     for (int i = 0; i < PALETTE_COLORS; i++)
-        AppendAll<uint8_t>(host_palette, 10 + random() % 2 * 4, random() % 12 * 4,
-                           random() % 12 * 4);
+        Put<uint8_t>(host_palette, 10 + random() % 2 * 4, random() % 12 * 4, random() % 12 * 4);
     R_Load24To8Table();
     for (const int red : {10, 12, 14})
         EXPECT_EQ(WrongEntries(red), 0) << red;

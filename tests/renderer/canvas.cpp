@@ -1,3 +1,4 @@
+// A camera without a level, and the random values that the drawers are tried with.
 #include "renderer/canvas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Builds the courtyard that the reference frames show.
 #include "renderer/courtyard.h"
 
 #include "formats/palette.h"

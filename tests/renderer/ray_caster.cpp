@@ -1,3 +1,4 @@
+// The reference picture, one ray to a pixel.
 #include "renderer/ray_caster.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Starting the renderer, loading a level into it, and comparing frames by their hash.
 #include "renderer/stage.h"
 
 #include "formats/palette.h"

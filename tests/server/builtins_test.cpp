@@ -31,7 +31,7 @@ TEST_F(Level, BuiltinsFindFloorsTargetsAndPlayers)
             self[move_dir] = Aim(self, 0);
         });
     });
-    Join();
+    AddPlayer();
     const EdictNum ent = Spawn(MOVETYPE_NONE, SOLID_BBOX, {200, 0, 100}, BODY_MINS, BODY_MAXS);
     RunAs(ent, "drop");
     EXPECT_THAT(ent->origin, IsAt(Vec3{200, 0, STANDING}));
@@ -47,7 +47,7 @@ TEST_F(Level, BuiltinsFindFloorsTargetsAndPlayers)
     ent->take_damage = 2;
     RunAs(Player(), "aim");
     EXPECT_THAT(Player()->move_dir, IsAt(Vec3{200, 0, 60} * (1 / std::hypot(200.0f, 60.0f))));
-    Type("teamplay 1");
+    Play(FRAME_SECONDS, "teamplay 1");
     ent->team = Player()->team;
     RunAs(Player(), "aim");
     EXPECT_THAT(Player()->move_dir, IsAt(Vec3{1, 0, 0}));

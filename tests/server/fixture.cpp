@@ -1,17 +1,8 @@
+// The game program of the physics and builtin tests, and their ways to set a scene.
 #include "server/fixture.h"
 
-#include "core/arguments.h"
-#include "core/command.h"
-#include "formats/archive.h"
-#include "formats/model.h"
-#include "host/host.h"
-#include "net/datagram.h"
-#include "net/driver.h"
 #include "server/area.h"
-#include "simulation/clock.h"
 #include "vm/program.h"
-
-#include <utility>
 
 namespace {
 
@@ -54,87 +45,28 @@ void DefineBasics()
 
 } // namespace
 
-void Remote::Say(const std::string& line)
-{
-    MSG_WriteByte(outgoing, clc_stringcmd);
-    MSG_WriteString(outgoing, line);
-}
-
-void Remote::Step()
-{
-    if (!client.Connect())
-        return;
-    VSocket& connection = client.connection;
-    for (NetResult result; (result = Datagram_GetMessage(connection)) > NetResult::Nothing;) {
-        if (result == NetResult::Unreliable)
-            datagram = AsText(net_message.data);
-    }
-    if (!outgoing.Empty() && Datagram_CanSendMessage(connection))
-        Datagram_SendMessage(connection, std::exchange(outgoing, {}).data);
-
-    MessageBuffer message;
-    MSG_WriteByte(message, clc_move);
-    MSG_WriteFloat(message, 0);
-    for (int axis = 0; axis < 3; ++axis)
-        MSG_WriteAngle(message, move.viewangles[axis]);
-    for (const float speed : {move.forwardmove, move.sidemove, move.upmove})
-        MSG_WriteShort(message, ToInt(speed));
-    MSG_WriteShort(message, 0); // no buttons and no impulse
-    Datagram_SendUnreliableMessage(connection, message.data);
-}
-
 void ServerTest::Start(const formats::Map& map, const formats::script::Block& define)
 {
-    dir.Write("kx1/progs.dat", WriteProgram(formats::script::Compile([&] {
-                  DefineBasics();
-                  define();
-              })));
-    dir.Write("kx1/progs/player.mdl", WriteAliasModel(formats::CubeModel()));
     formats::Map unlit = map; // which builds much faster
     unlit.lights.clear();
-    dir.Write("kx1/maps/test.bsp", BuildMap(unlit).bsp);
-    dir.Write("kx1/gfx.wad", formats::WriteWad({}));
-    dir.Write("kx1/vorak.rc", "hostname Harbour\ndeathmatch 0\nmap test\n");
-
-    COM_InitArgv({"vantorel", "-basedir", dir.Path(), "-dedicated", "4"});
-    Sim_InstallLan(1);
-    Host_Init();
-    sim_clock.tick_interval = FRAME / 2;
-    sim_clock.tick = [this] {
-        NET_UpdateTime();
-        for (Remote& remote : remotes)
-            remote.Step();
+    const auto program = [&] {
+        DefineBasics();
+        define();
     };
-    const std::string output = Frames();
-    ASSERT_TRUE(sv.active) << output;
+    Boot(unlit, program, "deathmatch 0", {"-dedicated", "4"});
 }
 
 std::string ServerTest::Frames(int count)
 {
-    return OutputOf([count] {
-        for (int frame = 0; frame < count; ++frame) {
-            Sim_Advance(FRAME);
-            Host_Frame(FRAME);
-        }
-    });
+    Sim_Advance(FRAME_SECONDS);
+    return SimulatedServer::Frames(count);
 }
 
-std::string ServerTest::Type(const std::string& lines)
+Bot& ServerTest::AddPlayer()
 {
-    Cbuf_AddText(lines + '\n');
-    return Frames(3);
-}
-
-Remote& ServerTest::Join(const std::string& name)
-{
-    Remote& remote = remotes.emplace_back(Remote{SimulatedClient(10 + remotes.size())});
+    Bot& bot = Join("ann");
     Frames(4);
-    remote.Say("name " + name);
-    for (const char* step : {"prespawn", "spawn", "begin"}) {
-        remote.Say(step);
-        Frames(3);
-    }
-    return remote;
+    return bot;
 }
 
 EdictNum ServerTest::Spawn(int movetype, int solid, Vec3 origin, Vec3 mins, Vec3 maxs)
@@ -164,9 +96,4 @@ void ServerTest::RunAs(EdictNum self, std::string_view function)
 {
     progs_globals->self = self;
     PR_ExecuteProgram(Function(function));
-}
-
-void ServerTest::TearDown()
-{
-    EXPECT_EQ(sys_error_text, "");
 }

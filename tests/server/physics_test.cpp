@@ -73,7 +73,7 @@ TEST_F(Physics, ThrownThingsFallBounceAndComeToRest)
     EXPECT_TRUE(slow->HasFlag(FLAG_ONGROUND));
 
     Frames(3);
-    EXPECT_EQ(stone->origin.z, 200 - (50 + 100 + 150 + 200) * FRAME);
+    EXPECT_EQ(stone->origin.z, 200 - (50 + 100 + 150 + 200) * FRAME_SECONDS);
     Frames(20);
     EXPECT_THAT(stone->origin, IsAt(Vec3{0, 0, 1.0f / 32}));
     EXPECT_EQ(stone->frags, 1);
@@ -96,25 +96,22 @@ TEST_F(Physics, SpeedsAreRepairedAndMissilesTouchBothWays)
 TEST_F(Physics, LandingsAndSplashesAreHeard)
 {
     Start(HallWith({formats::Box({200, -64, 0}, {328, 64, 64}, "*water", Fill::Water)}));
-    const Remote& ann = Join();
-    const auto sounds_of = [&](EdictNum ent, int sound) {
-        const std::string command = Wire({svc_sound, 0, ent.number * 8, 0, sound});
-        int count = 0;
-        for (int frame = 0; frame < 16; ++frame) {
-            Frames();
-            count += ann.datagram.find(command) != std::string::npos;
-        }
-        return count;
+    const Bot& ann = AddPlayer();
+    const auto sounds_of = [&](EdictNum ent, std::string_view name) {
+        Frames(16);
+        return std::ranges::count_if(ann.level.sounds, [&](const Bot::Sound& sound) {
+            return sound.entity == ent.number && sound.name == name;
+        });
     };
-    EXPECT_EQ(sounds_of(SpawnMonster({100, 0, 100}, 0), 1), 1);
-    EXPECT_EQ(sounds_of(SpawnMonster({100, 100, 25}, 0), 1), 0);
-    EXPECT_EQ(sounds_of(SpawnMonster({260, 0, 100}, 0), 2), 1);
+    EXPECT_EQ(sounds_of(SpawnMonster({100, 0, 100}, 0), "demon/dland2.wav"), 1);
+    EXPECT_EQ(sounds_of(SpawnMonster({100, 100, 25}, 0), "demon/dland2.wav"), 0);
+    EXPECT_EQ(sounds_of(SpawnMonster({260, 0, 100}, 0), "misc/h2ohit1.wav"), 1);
 }
 
 TEST_F(Physics, PlayersRunStopAndSlideAlongWalls)
 {
     Start();
-    Remote& ann = Join();
+    Bot& ann = AddPlayer();
     const EdictNum player = Player();
     EXPECT_THAT(player->origin, IsAt(Vec3{0, 0, STANDING}));
 
@@ -142,7 +139,7 @@ TEST_F(Physics, PlayersRunStopAndSlideAlongWalls)
 TEST_F(Physics, PlayersSteerALittleInTheAirAndBrakeHarderAtALedge)
 {
     Start(HallWith({formats::Box({100, -64, 0}, {228, 64, 64})}));
-    Remote& ann = Join();
+    Bot& ann = AddPlayer();
     const EdictNum player = Player();
     for (const auto& [x, speed] : {std::pair(150.0f, 150), {220.0f, 100}}) {
         Place(player, {x, 0, 64 + STANDING});
@@ -164,20 +161,50 @@ TEST_F(Physics, PlayersClimbStairsOfUpToEighteenUnits)
     Start(HallWith({formats::Box({64, -64, 0}, {512, 64, 17}),
                     formats::Box({128, -64, 0}, {512, 64, 34}),
                     formats::Box({192, -64, 0}, {512, 64, 53})}));
-    Remote& ann = Join();
-    Type("sv_nostep 1");
+    Bot& ann = AddPlayer();
+    Play(FRAME_SECONDS, "sv_nostep 1");
     ann.move.forwardmove = 200;
     Frames(12);
     EXPECT_THAT(Player()->origin, IsAt(Vec3{48 - 1.0f / 32, 0, STANDING}));
-    Type("sv_nostep 0");
+    Play(FRAME_SECONDS, "sv_nostep 0");
     Frames(24);
     EXPECT_THAT(Player()->origin, IsAt(Vec3{176 - 1.0f / 32, 0, 34 + STANDING}));
+}
+
+TEST_F(Physics, PlayersSidestepACornerThatTheyBarelyCatch)
+{
+    Start(HallWith({formats::Box({64, -64, 0}, {128, 64, 200})}));
+    AddPlayer().move.forwardmove = 200;
+    const auto run_from = [](float y) {
+        Place(Player(), {0, y, STANDING});
+        Frames(16);
+        return Player()->origin;
+    };
+    for (const float side : {-1, 1}) {
+        const Vec3 passed = run_from(79 * side); // one unit of the body overlaps the block
+        EXPECT_GT(passed.x, 100);
+        EXPECT_EQ(passed.y, 81 * side);
+        EXPECT_THAT(run_from(77 * side), IsAt(Vec3{48 - 1.0f / 32, 77 * side, STANDING}));
+    }
+}
+
+TEST_F(Physics, ForcedRetouchingReachesWhatStandsStillForThatManyFrames)
+{
+    Start();
+    Spawn(MOVETYPE_NONE, SOLID_BBOX, {0, 0, 100}, BODY_MINS, BODY_MAXS);
+    const EdictNum trigger = Spawn(MOVETYPE_NONE, SOLID_TRIGGER, {0, 0, 100});
+    trigger->touch = Function("count");
+    Frames(2);
+    EXPECT_EQ(trigger->frags, 0);
+    progs_globals->force_retouch = 2;
+    Frames(4);
+    EXPECT_EQ(trigger->frags, 2);
 }
 
 TEST_F(Physics, PlayersSinkInWaterAndSwimWhereTheyLook)
 {
     Start(HallWith({formats::Box({-512, -512, 0}, {512, 512, 200}, "*water", Fill::Water)}));
-    Remote& ann = Join();
+    Bot& ann = AddPlayer();
     const EdictNum player = Player();
     for (const auto& [z, level] : {std::pair(215.0f, 1), {190.0f, 2}, {150.0f, 3}}) {
         Place(player, {0, 0, z});
@@ -197,7 +224,7 @@ TEST_F(Physics, PlayersSinkInWaterAndSwimWhereTheyLook)
 TEST_F(Physics, APlayerInAWallGoesBackToWhereHeWasFree)
 {
     Start();
-    Join();
+    AddPlayer();
     Place(Player(), {510, 0, STANDING});
     Frames();
     EXPECT_THAT(Player()->origin, IsAt(Vec3{0, 0, STANDING}));
@@ -206,7 +233,7 @@ TEST_F(Physics, APlayerInAWallGoesBackToWhereHeWasFree)
 TEST_F(Physics, ALiftCarriesItsLoadAndThinksOnArrival)
 {
     const EdictNum lift = StartWithPusher({100, -64, 0}, {228, 64, 8});
-    Join();
+    AddPlayer();
     const EdictNum crate = Spawn(MOVETYPE_TOSS, SOLID_BBOX, {210, 40, 10});
     Place(Player(), {150, 0, 40});
     Frames(8);
@@ -226,7 +253,7 @@ TEST_F(Physics, ALiftCarriesItsLoadAndThinksOnArrival)
 TEST_F(Physics, ADoorPushesAPlayerUntilHeBlocksItButFlattensACorpse)
 {
     const EdictNum door = StartWithPusher({400, -64, 0}, {416, 64, 128});
-    Join();
+    AddPlayer();
     Place(Player(), {450, 0, STANDING});
     door->velocity = {160, 0, 0};
     door->blocked = Function("count");

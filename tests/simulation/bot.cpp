@@ -1,3 +1,4 @@
+// One step of a scripted player: read everything, then send.
 #include "simulation/bot.h"
 
 #include "net/datagram.h"

@@ -1,3 +1,4 @@
+// The scripted client's own reading of both protocols, and its answers.
 #include "support/scripted_client.h"
 
 #include <utility>

@@ -1,5 +1,5 @@
 // The 2D primitives, the pictures that they are given, and the busy disc.
-#include "interface.h"
+#include "ui/interface.h"
 
 #include "core/filesystem.h"
 #include "formats/image.h"

@@ -1,4 +1,5 @@
-#include "interface.h"
+// Booting into a bare room, pressing keys, and finding pictures and text on the screen.
+#include "ui/interface.h"
 
 #include "formats/map.h"
 #include "formats/script_engine.h"

@@ -1,5 +1,5 @@
 // Key names, bindings, the dispatcher, and the two lines that can be typed into.
-#include "interface.h"
+#include "ui/interface.h"
 
 #include "core/command.h"
 #include "core/console.h"

@@ -1,5 +1,5 @@
 // The menus, driven by keys alone and judged by what they show and do.
-#include "interface.h"
+#include "ui/interface.h"
 
 #include "core/clock.h"
 #include "core/cvar.h"

@@ -1,5 +1,5 @@
 // The screen's layout, the console, the centre print, the loading plaque and screenshots.
-#include "interface.h"
+#include "ui/interface.h"
 
 #include "core/clock.h"
 #include "core/console.h"

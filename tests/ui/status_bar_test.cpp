@@ -1,6 +1,6 @@
 // The status bar in the three game modes, and the lists of players, for any state that a server can
 // bring about.
-#include "interface.h"
+#include "ui/interface.h"
 
 #include "core/cvar.h"
 #include "renderer/video.h"

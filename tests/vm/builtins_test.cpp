@@ -1,4 +1,5 @@
-#include "fixture.h"
+// The builtins that need no world: mathematics, texts, searches and the console.
+#include "vm/fixture.h"
 
 #include "core/command.h"
 #include "core/cvar.h"

@@ -1,4 +1,5 @@
-#include "fixture.h"
+// The entity store, and entities as text in maps and saved games.
+#include "vm/fixture.h"
 
 #include "core/command.h"
 #include "vm/entity_text.h"

@@ -1,6 +1,6 @@
 // Opcodes are tested as raw statements with their numbers spelled out, so that a mistake cannot
 // hide by being made in the builder too.
-#include "fixture.h"
+#include "vm/fixture.h"
 
 #include "core/command.h"
 #include "support/travel_program.h"

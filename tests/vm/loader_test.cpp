@@ -1,4 +1,5 @@
-#include "fixture.h"
+// Loading a game program, whole or damaged.
+#include "vm/fixture.h"
 
 #include "core/error.h"
 #include "formats/output.h"
