@@ -2,7 +2,9 @@
 #include "sound/vorbis.h"
 
 #include <array>
+#include <bit>
 #include <climits>
+#include <cmath>
 #include <numeric>
 #include <optional>
 
@@ -25,6 +27,7 @@ constexpr int PAGE_HEADER_SIZE = 27;
 constexpr int CONTINUES_PACKET = 1;
 constexpr int ENDS_STREAM = 4;
 constexpr int FULL_SEGMENT = 255; // a shorter one ends its packet
+constexpr size_t PACKET_SIGNATURE_SIZE = 7;
 
 // An ordinary stereo track needs about a twentieth of this.
 constexpr size_t WORKSPACE_SIZE = 4 << 20;
@@ -58,44 +61,125 @@ ByteSpan TakePage(ByteReader& reader)
     return reader.Slice(start, reader.Position() - start);
 }
 
-// The second packet, which begins the second page.
-Bytes CommentPacket(ByteSpan file)
+// The comments and the set-up: the two packets that follow the first page.
+std::array<Bytes, 2> HeaderPackets(ByteSpan file)
 {
     ByteReader reader(file);
     TakePage(reader);
-    for (Bytes packet;;) {
+    std::array<Bytes, 2> packets;
+    for (auto packet = packets.begin();;) {
         const ByteSpan page = TakePage(reader);
         const ByteSpan segments = page.subspan(PAGE_HEADER_SIZE, page[PAGE_SEGMENT_COUNT]);
         Require(AsText(page).starts_with({"OggS\0", 5}) && !segments.empty() &&
-                    (page[PAGE_FLAGS] & CONTINUES_PACKET) == !packet.empty(),
+                    (page[PAGE_FLAGS] & CONTINUES_PACKET) == !packet->empty(),
                 "a page does not follow on");
         ByteReader body(page.subspan(PAGE_HEADER_SIZE + segments.size()));
         for (const uint8_t length : segments) {
             const ByteSpan segment = body.Take(length);
-            packet.insert(packet.end(), segment.begin(), segment.end());
-            if (length < FULL_SEGMENT)
-                return packet;
+            packet->insert(packet->end(), segment.begin(), segment.end());
+            if (length < FULL_SEGMENT && ++packet == packets.end())
+                return packets;
         }
     }
 }
 
-// What the decoder needs for its copy of the comments, whose counts and lengths it believes.
-// Nothing when they are not true.
-std::optional<size_t> RoomForComments(ByteSpan file)
+// Returns how much memory the decoder needs for its copy of them.
+size_t CheckComments(ByteSpan packet)
 {
-    constexpr int SIGNATURE_SIZE = 7;
     constexpr size_t ROOM_PER_COMMENT = 16; // a pointer, a zero and padding
+    ByteReader reader(packet);
+    reader.Take(PACKET_SIGNATURE_SIZE);
+    reader.Take(reader.Read<uint32_t>()); // the encoder's name
+    const auto count = reader.Read<uint32_t>();
+    for (uint32_t comment = 0; comment < count; ++comment)
+        reader.Take(reader.Read<uint32_t>());
+    return packet.size() + count * ROOM_PER_COMMENT;
+}
+
+// Lowest bit first.
+class BitReader {
+public:
+    explicit BitReader(ByteSpan bytes) : bytes_(bytes) {}
+
+    void Skip(size_t count)
+    {
+        position_ += count;
+        Require(position_ <= bytes_.size() * 8, "a packet is cut short");
+    }
+
+    size_t Read(size_t count)
+    {
+        Skip(count);
+        size_t value = 0;
+        for (size_t bit = position_; count-- > 0;) {
+            --bit;
+            value = value << 1 | (bytes_[bit / 8] >> bit % 8 & 1);
+        }
+        return value;
+    }
+
+private:
+    ByteSpan bytes_;
+    size_t position_ = 0;
+};
+
+void SkipCodeLengths(BitReader& bits, size_t entries)
+{
+    constexpr int LENGTH_BITS = 5;
+    if (const bool ordered = bits.Read(1); ordered) {
+        bits.Skip(LENGTH_BITS);
+        for (size_t done = 0; done < entries;)
+            done += bits.Read(std::bit_width(entries - done));
+        return;
+    }
+    const bool sparse = bits.Read(1);
+    for (size_t entry = 0; entry < entries; ++entry) {
+        if (!sparse || bits.Read(1))
+            bits.Skip(LENGTH_BITS);
+    }
+}
+
+// The side of the largest cube of that many dimensions that has at most `entries` points.
+size_t LatticeSide(size_t entries, size_t dimensions)
+{
+    size_t side = 1;
+    while (std::pow(side + 1, dimensions) <= static_cast<double>(entries))
+        ++side;
+    Require(std::pow(side + 1, dimensions) <= INT_MAX, "a codebook has too many dimensions");
+    return side;
+}
+
+void CheckCodebook(BitReader& bits)
+{
+    constexpr size_t NO_VECTORS = 0;
+    constexpr size_t LATTICE = 1;
+    bits.Skip(24); // the signature
+    const size_t dimensions = bits.Read(16);
+    const size_t entries = bits.Read(24);
+    SkipCodeLengths(bits, entries);
+    const size_t kind = bits.Read(4);
+    if (kind == NO_VECTORS)
+        return;
+    const size_t floats = entries * dimensions;
+    Require(floats > 0 && floats <= WORKSPACE_SIZE / sizeof(float), "a codebook has a bad size");
+    bits.Skip(64); // the least value, and the step
+    const size_t value_bits = bits.Read(4) + 1;
+    bits.Skip(1 + value_bits * (kind == LATTICE ? LatticeSide(entries, dimensions) : floats));
+}
+
+// The decoder believes the counts in the headers, and multiplies them until they overflow. So they
+// are checked here first. Nothing when the decoder must not see the file.
+std::optional<size_t> WorkspaceSizeFor(ByteSpan file)
+{
     try {
-        const Bytes packet = CommentPacket(file);
-        ByteReader reader(packet);
-        reader.Take(SIGNATURE_SIZE);
-        reader.Take(reader.Read<uint32_t>()); // the encoder's name
-        const auto count = reader.Read<uint32_t>();
-        for (uint32_t comment = 0; comment < count; ++comment)
-            reader.Take(reader.Read<uint32_t>());
-        const size_t room = packet.size() + count * ROOM_PER_COMMENT;
-        Require(room <= INT_MAX - WORKSPACE_SIZE, "too long for the decoder");
-        return room;
+        const auto [comments, setup] = HeaderPackets(file);
+        const size_t size = WORKSPACE_SIZE + CheckComments(comments);
+        Require(size <= INT_MAX, "too long for the decoder");
+        BitReader bits(setup);
+        bits.Skip(PACKET_SIGNATURE_SIZE * 8);
+        for (size_t books = bits.Read(8) + 1; books > 0; --books)
+            CheckCodebook(bits);
+        return size;
     } catch (const BadData&) {
         return std::nullopt;
     }
@@ -121,8 +205,8 @@ bool OGG_IsIntact(ByteSpan file)
 
 VorbisDecoder::VorbisDecoder(Bytes file) : file_(std::move(file))
 {
-    if (const auto room = RoomForComments(file_)) {
-        workspace_.resize(WORKSPACE_SIZE + *room);
+    if (const auto size = WorkspaceSizeFor(file_)) {
+        workspace_.resize(*size);
         const stb_vorbis_alloc memory{workspace_.data(), static_cast<int>(workspace_.size())};
         decoder_.reset(
             stb_vorbis_open_memory(file_.data(), static_cast<int>(file_.size()), &error_, &memory));
