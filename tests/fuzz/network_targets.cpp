@@ -1,6 +1,7 @@
 // The targets for what the other end sends: a server's messages, and a client's datagrams.
 #include "core/command.h"
 #include "core/filesystem.h"
+#include "core/scoped.h"
 #include "fuzz/engine.h"
 #include "fuzz/target.h"
 #include "host/host.h"
@@ -10,6 +11,7 @@
 #include "scene/scene.h"
 #include "server/level.h"
 #include "server/server.h"
+#include "simulation/clock.h"
 #include "simulation/lan.h"
 
 using namespace std::string_literals;
@@ -195,7 +197,52 @@ bool RunServer(ByteSpan input)
     });
 }
 
+constexpr std::array QUESTIONS{"slist\n", "test 2\n", "test2 2\n", "connect 2\n", "connect\n"};
+
+std::vector<Bytes> ReplySeeds()
+{
+    const auto reply = [](ControlCode code, const std::string& fields) {
+        return Framed(DGFLAG_CTL, static_cast<char>(code) + fields) + std::string(PIECE_SEPARATOR);
+    };
+    const std::string info = reply(CTRL_REP_SERVER_INFO, "10.0.0.2:26000\0Pier\0arena\0\1\4\3"s);
+    return {
+        TextInput('\0' + info + info),
+        TextInput('\1' + reply(CTRL_REP_PLAYER_INFO, "\0Ann\0\1\0\0\0\2\0\0\0\3\0\0\0here\0"s)),
+        TextInput('\2' + reply(CTRL_REP_RULE_INFO, "a\0b\0"s) + reply(CTRL_REP_RULE_INFO, "")),
+        TextInput('\3' + reply(CTRL_REP_REJECT, "Full.\n\0"s)),
+        TextInput('\3' + reply(CTRL_REP_ACCEPT, "\x90\x65\0\0"s) +
+                  Framed(DGFLAG_DATA | DGFLAG_EOM, "\0\0\0\0"s + char{svc_signonnum} + '\1')),
+        TextInput('\4' + info + info + reply(CTRL_REP_ACCEPT, "\x90\x65\0\0"s)),
+    };
+}
+
+// The first byte chooses what the engine asks of the network. Another machine then sends it the
+// pieces, one at each tick, at the port from which it last heard.
+bool RunReplies(ByteSpan input)
+{
+    static const Socket stranger = Sim_OpenSocket(2, net_hostport);
+    if (input.empty())
+        return false;
+    const char* const question = QUESTIONS[input[0] % QUESTIONS.size()];
+    input = input.subspan(1);
+    std::optional<NetAddress> asker;
+    const auto answer = [&] {
+        for (Datagram heard; net_landriver->Read(stranger, heard) == Transfer::Done;)
+            asker = heard.sender;
+        if (asker && !input.empty())
+            net_landriver->Write(stranger, TakePiece(input), *asker);
+    };
+    const ScopedValue interval(sim_clock.tick_interval, 0.1);
+    const ScopedValue tick(sim_clock.tick, std::function(answer));
+    return Trial([&] {
+        Cbuf_AddText(question);
+        Simulate(25); // until every search and query has ended
+        return input.empty();
+    });
+}
+
 } // namespace
 
 const FuzzTarget demo_target{"demo", StartClient, DemoSeeds, RunDemo};
 const FuzzTarget server_target{"server", StartDedicatedServer, ServerSeeds, RunServer};
+const FuzzTarget replies_target{"replies", StartClient, ReplySeeds, RunReplies};

@@ -15,12 +15,12 @@ struct FuzzTarget {
 
 extern const FuzzTarget map_target, model_target, pack_target, wad_target, targa_target, wav_target,
     ogg_target, progs_target, entities_target, save_target, console_target, demo_target,
-    server_target;
+    server_target, replies_target;
 
 inline constexpr const FuzzTarget* FUZZ_TARGETS[]{
     &map_target,     &model_target, &pack_target,   &wad_target,      &targa_target,
     &wav_target,     &ogg_target,   &progs_target,  &entities_target, &save_target,
-    &console_target, &demo_target,  &server_target,
+    &console_target, &demo_target,  &server_target, &replies_target,
 };
 
 // An input of several files or messages has this between them. Unlike a length it stays right when
