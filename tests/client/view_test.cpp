@@ -48,6 +48,14 @@ TEST_F(View, BobsAndRollsWithThePlayersSpeed)
     EXPECT_EQ(Look().origin.z, EYE_HEIGHT);
 }
 
+TEST_F(View, RecoilTurnsTheViewButNotTheAim)
+{
+    cl.viewangles = {10, 20, 0};
+    cl.punchangle = {-2, 1, 0};
+    EXPECT_EQ(Look().angles, (Vec3{8, 21, 0}));
+    EXPECT_EQ(cl.viewangles, (Vec3{10, 20, 0}));
+}
+
 TEST_F(View, FollowsAStepUpSmoothly)
 {
     Look();

@@ -94,6 +94,8 @@ TEST_P(EitherProtocol, ClientDataCarriesThePlayersState)
     player.damage_taken = 10;
     player.fix_angle = 1;
     player.angles = {0, 45, 0};
+    player.view_offset.z = -8;
+    player.punch_angle = {-60, 0, 80}; // wears off by ten degrees a second
     progs_globals->server_flags = 8;
     Play(0.5f);
 
@@ -106,6 +108,8 @@ TEST_P(EitherProtocol, ClientDataCarriesThePlayersState)
     EXPECT_EQ(seen.stats[STAT_ACTIVEWEAPON], 32);
     EXPECT_EQ(seen.items, INT32_MIN | 9);
     EXPECT_EQ(seen.scores[0].frags, 2);
+    EXPECT_EQ(seen.view_height, -8);
+    EXPECT_LT(Length(seen.punch - Vec3{-57, 0, 76}), 2);
     EXPECT_EQ(seen.forced_angles[YAW], 45);
     EXPECT_EQ(seen.counts[svc_damage], 1);
     EXPECT_EQ(seen.counts[svc_setangle], 2); // the signon had one

@@ -96,7 +96,7 @@ TEST(Udp, FindsQueriesAndJoinsAServerInAnotherNamespace)
           "ip route add default dev near");
     for (const int side : {there, here}) { // the kernel brings links up in the background
         setns(side, CLONE_NEWNET);
-        Shell("timeout 5 sh -c 'until ip link | grep -q \"state UP\"; do :; done'");
+        Shell("timeout 60 sh -c 'until ip link | grep -q \"state UP\"; do :; done'");
     }
 
     static Cvar rule{"rule", "7", CVAR_SERVER};

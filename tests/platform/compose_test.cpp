@@ -90,10 +90,12 @@ TEST(Compose, TheLayerIsStretchedOverTheFrame)
 
 TEST(Compose, TheDiscKeepsItsCornerAtAnySize)
 {
-    const Pixels disc(size_t{24} * 24, 255);
+    Pixels disc(size_t{24} * 24, 255);
+    disc[5 * 24 + 20] = 7;
     disc_overlays = {{640 - 24, 0, 24, 24, 640, 480, disc.data()}};
     const Pixels picture = Screen(1280, 800).Composed();
-    EXPECT_EQ(std::ranges::count(picture, 255), 96 * 96);
+    EXPECT_EQ(std::ranges::count(picture, 255), 96 * 96 - 4 * 4);
+    EXPECT_EQ(picture[5 * 4 * 1280 + (1280 - 96) + 20 * 4], 7);
     EXPECT_EQ(picture[1279], 255);
 
     const Pixels huge(size_t{700} * 700, 9);

@@ -136,6 +136,20 @@ TEST_F(Physics, PlayersRunStopAndSlideAlongWalls)
     EXPECT_EQ(player->velocity, Vec3{});
 }
 
+TEST_F(Physics, AWallBrakesAPlayerWhoFacesIt)
+{
+    Start();
+    Bot& ann = AddPlayer();
+    const float facing_it = 1.5f - std::sqrt(0.5f);
+    for (const auto& [yaw, kept] : {std::pair(90.0f, 1.0f), {45.0f, facing_it}}) {
+        ann.move.viewangles[YAW] = yaw;
+        Place(Player(), {495, 0, STANDING});
+        Player()->velocity = {100, 200, 0}; // the floor's friction takes a quarter
+        Frames();
+        EXPECT_THAT(Player()->velocity, IsAt(Vec3{0, 150 * kept, 0})) << yaw;
+    }
+}
+
 TEST_F(Physics, PlayersSteerALittleInTheAirAndBrakeHarderAtALedge)
 {
     Start(HallWith({formats::Box({100, -64, 0}, {228, 64, 64})}));

@@ -162,10 +162,10 @@ void ScriptedClient::ReadClientData(Reader& in)
     const int bits = level.data_bits = in.WideShort();
     const auto char_if = [&](int bit) { return bits & bit ? in.Char() : 0; };
 
-    char_if(CLIENTDATA_VIEWHEIGHT);
+    level.view_height = char_if(CLIENTDATA_VIEWHEIGHT);
     level.ideal_pitch = char_if(CLIENTDATA_IDEALPITCH);
     for (int axis = 0; axis < 3; ++axis) {
-        char_if(CLIENTDATA_PUNCH << axis);
+        level.punch[axis] = static_cast<float>(char_if(CLIENTDATA_PUNCH << axis));
         level.velocity[axis] = static_cast<float>(char_if(CLIENTDATA_VELOCITY << axis) * 16);
     }
     level.items = in.Read<int32_t>();

@@ -49,7 +49,9 @@ public:
         float time = 0;
         std::map<int, EntityState> entities; // those of the latest datagram
         int data_bits = 0;
+        int view_height = 0; // 0 for the usual one
         int ideal_pitch = 0;
+        Vec3 punch;
         int items = 0;
         Vec3 velocity;
         Vec3 forced_angles;

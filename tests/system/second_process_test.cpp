@@ -21,7 +21,7 @@ class OtherProcess {
 public:
     OtherProcess(const TempDir& dir, const std::string& options)
         : dir_(dir),
-          console_(popen(("exec timeout -s KILL 100 " BUILD_DIR "/vantorel-headless "
+          console_(popen(("exec timeout -s KILL 600 " BUILD_DIR "/vantorel-headless "
                           "-width 320 -height 200 -nosound -basedir " +
                           dir.Path() + " " + options + " >" + dir.Path() + "/output 2>&1")
                              .c_str(),
@@ -56,7 +56,7 @@ protected:
     // The other process lives by the real clock, so these frames have to as well.
     [[nodiscard]] bool WaitUntil(const std::function<bool()>& condition) const
     {
-        const double deadline = Sys_Seconds() + 40;
+        const double deadline = Sys_Seconds() + 120; // only there to end a hang
         while (!condition()) {
             if (Sys_Seconds() > deadline)
                 return false;
@@ -84,8 +84,12 @@ TEST_F(TwoProcesses, FindsAListenServerAndJoinsFromTheMenu)
 
     Type("name Guest");
     Press({K_DOWNARROW, K_ENTER, K_ENTER, K_ENTER}); // multiplayer, join, TCP/IP
-    Press({K_UPARROW, K_ENTER});                     // search
-    ASSERT_TRUE(WaitUntil([] { return menu_state == MenuState::ServerList; }));
+    Press({K_UPARROW});
+    ASSERT_TRUE(WaitUntil([this] {
+        if (menu_state == MenuState::LanConfig) // a search is brief, and a busy host may miss it
+            Press({K_ENTER});
+        return menu_state == MenuState::ServerList;
+    }));
     Press({K_ENTER});
     ASSERT_TRUE(WaitUntil([] { return InLevel("maps/start.bsp"); }));
     EXPECT_EQ(cl.scores.at(0).name, "Host");

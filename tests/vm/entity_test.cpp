@@ -69,6 +69,19 @@ TEST_F(Entities, ReusesTheLowestSlotThatHasRested)
     EXPECT_EQ(ED_Alloc(), c);
 }
 
+// A program may still hold a reference to it.
+TEST_F(Entities, AFreedOneIsInvisibleIntangibleAndNeverThinks)
+{
+    const EdictNum ent = ED_Alloc();
+    ent->modelindex = ent->solid = ent->take_damage = ent->next_think = ent->health = 2;
+    ED_Free(ent);
+    EXPECT_EQ(ent->modelindex, 0);
+    EXPECT_EQ(ent->solid, SOLID_NOT);
+    EXPECT_EQ(ent->take_damage, 0);
+    EXPECT_EQ(ent->next_think, -1);
+    EXPECT_EQ(ent->health, 2);
+}
+
 TEST_F(Entities, GrowthRelinksAllAndMovesNothing)
 {
     static int links = 0;
