@@ -20,7 +20,7 @@ inline void StartFight(const Game& game)
             ent->health = ENDLESS;
     }
     cl.viewangles = {};
-    game.Type("god; give 2; give s 250; give n 250");
+    game.Type("god; give 3; give s 250; give n 250");
     game.Type("cl_sidespeed 120; cl_yawspeed 26; +moveright; +left; +attack");
 }
 
