@@ -14,7 +14,8 @@ bool Require(benchmark::State& state, bool condition, const char* complaint);
 // frames.cpp. The argument is the height of a 16:9 window.
 void PeakMemory(benchmark::State& state);
 void BoxRoomFrame(benchmark::State& state);
-void FightFrame(benchmark::State& state);
+void RotundaFightFrame(benchmark::State& state);
+void CavernFightFrame(benchmark::State& state);
 void ComposeEmptyLayer(benchmark::State& state);
 void ComposeOpaqueLayer(benchmark::State& state);
 void CopyFrame(benchmark::State& state);

@@ -23,24 +23,31 @@ Game& GameAtSizeOf(const benchmark::State& state)
     return game;
 }
 
-void RecordFight(Game& game)
+void RecordFight(Game& game, Vec3 place)
 {
     game.drawing = false;
     game.Enter("record fight beacon");
-    StartFight(game);
+    StartFight(game, place);
     Fight(game, FIGHT_FRAMES + 64);
     StopFight(game);
     game.Type("disconnect");
     game.drawing = true;
 }
 
-// Runs a timedemo up to where the fight has begun.
-void ReplayFight(Game& game)
+// Whole frames of a timedemo: messages, the view, the status bar and the sound.
+void TimeFight(benchmark::State& state, Vec3 place)
 {
-    if (!game.dir.Has("bench/fight.dem"))
-        RecordFight(game);
-    game.Enter("timedemo fight");
-    game.Frames(32);
+    Game& game = GameAtSizeOf(state);
+    RecordFight(game, place);
+    while (state.KeepRunningBatch(FIGHT_FRAMES)) {
+        state.PauseTiming();
+        game.Enter("timedemo fight");
+        game.Frames(32); // up to where the fight has begun
+        state.ResumeTiming();
+        game.Frames(FIGHT_FRAMES);
+        Require(state, cls.timedemo && Game::InGame(), "the demo ended early");
+    }
+    game.Type("disconnect");
 }
 
 double PeakResidentMegabytes()
@@ -108,18 +115,14 @@ void BoxRoomFrame(benchmark::State& state)
     game.Type("viewsize 100; disconnect");
 }
 
-// A whole frame of a timedemo: messages, the view, the status bar and the sound.
-void FightFrame(benchmark::State& state)
+void RotundaFightFrame(benchmark::State& state)
 {
-    Game& game = GameAtSizeOf(state);
-    while (state.KeepRunningBatch(FIGHT_FRAMES)) {
-        state.PauseTiming();
-        ReplayFight(game);
-        state.ResumeTiming();
-        game.Frames(FIGHT_FRAMES);
-        Require(state, cls.timedemo && Game::InGame(), "the demo ended early");
-    }
-    game.Type("disconnect");
+    TimeFight(state, ROTUNDA);
+}
+
+void CavernFightFrame(benchmark::State& state)
+{
+    TimeFight(state, CAVERN);
 }
 
 void ComposeEmptyLayer(benchmark::State& state)

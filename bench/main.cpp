@@ -15,7 +15,8 @@ bool failed = false;
 
 BENCHMARK(PeakMemory)->Arg(1080)->Iterations(1)->Repetitions(1)->Unit(MS); // first, while it is low
 BENCHMARK(BoxRoomFrame)->Arg(1080)->Arg(2160)->Unit(MS);
-BENCHMARK(FightFrame)->Arg(1080)->Arg(2160)->Unit(MS);
+BENCHMARK(RotundaFightFrame)->Arg(1080)->Unit(MS);
+BENCHMARK(CavernFightFrame)->Arg(1080)->Unit(MS);
 BENCHMARK(ComposeEmptyLayer)->Arg(1080)->Unit(MS);
 BENCHMARK(ComposeOpaqueLayer)->Arg(1080)->Unit(MS);
 BENCHMARK(CopyFrame)->Arg(1080)->Unit(MS);

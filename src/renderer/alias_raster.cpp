@@ -6,12 +6,15 @@
 #include "renderer/target.h"
 #include "renderer/view.h"
 
+#include <emmintrin.h>
 #include <tuple>
 
 namespace {
 
 // Halving costs the square of a triangle's length, and a model can claim to be finer than it is.
 constexpr int MAX_SUBDIVIDED_LENGTH = 128;
+
+constexpr int ROWS_AHEAD = 2;
 
 // Wide enough to step any 32-bit gradient across any view.
 template <typename Shader>
@@ -50,7 +53,7 @@ int64_t Limit(const AliasRasterizer<Shader>& raster, int value)
 }
 
 template <typename Shader>
-bool IsInRange(const AliasRasterizer<Shader>& raster, const Values<Shader>& values)
+inline bool IsInRange(const AliasRasterizer<Shader>& raster, const Values<Shader>& values)
 {
     int64_t signs = 0;
 #pragma GCC unroll 6
@@ -61,7 +64,8 @@ bool IsInRange(const AliasRasterizer<Shader>& raster, const Values<Shader>& valu
     return signs >= 0;
 }
 
-template <bool CLAMPED, typename Shader>
+// The plain way, which is safe with any values.
+template <typename Shader>
 inline void DrawPixel(const AliasRasterizer<Shader>& raster, const Values<Shader>& values,
                       uint8_t& pixel, int16_t& depth)
 {
@@ -69,9 +73,7 @@ inline void DrawPixel(const AliasRasterizer<Shader>& raster, const Values<Shader
     if (depth > entry)
         return;
 
-    const auto value = [&](int i) {
-        return CLAMPED ? std::clamp<int64_t>(values[i], 0, Limit(raster, i)) : values[i];
-    };
+    const auto value = [&](int i) { return std::clamp<int64_t>(values[i], 0, Limit(raster, i)); };
     typename Shader::Light light;
 #pragma GCC unroll 3
     for (int i = 0; i < Shader::CHANNELS; i++)
@@ -82,16 +84,79 @@ inline void DrawPixel(const AliasRasterizer<Shader>& raster, const Values<Shader
     depth = static_cast<int16_t>(entry);
 }
 
-// Takes everything by value, since a stored pixel could alias whatever it held by reference.
-template <bool CLAMPED, typename Shader>
-void FillSpan(AliasRasterizer<Shader> raster, const Span& span, Values<Shader> values,
-              Values<Shader> step)
+// Does what a shader does, for light that changes steadily and stays within its range.
+template <typename Shader>
+class LightRamp;
+
+template <>
+class LightRamp<GreyAliasShader> {
+public:
+    LightRamp(const GreyAliasShader& shader, const int64_t* first, const int64_t* step)
+        : shader_(shader), light_(*first), step_(*step)
+    {
+    }
+
+    uint8_t Shade(uint8_t texel) const { return shader_(texel, {static_cast<int>(light_)}); }
+    void Advance() { light_ += step_; }
+
+private:
+    GreyAliasShader shader_;
+    int64_t light_;
+    int64_t step_;
+};
+
+// The channels are float lanes: blue, green and red, the order in which their bytes make an index
+// of the colour table. A product too large for a float to hold exactly saturates anyway.
+template <>
+class LightRamp<ColoredAliasShader> {
+public:
+    LightRamp(const ColoredAliasShader& shader, const int64_t* first, const int64_t* step)
+        : colors_(shader.colors), table_(shader.table), light_(Lanes(first)), step_(Lanes(step))
+    {
+    }
+
+    uint8_t Shade(uint8_t texel) const
+    {
+        __m128i lit = _mm_cvttps_epi32(_mm_mul_ps(_mm_loadu_ps(colors_[texel].data()), light_));
+        lit = _mm_packs_epi32(lit, lit);
+        const uint32_t index = _mm_cvtsi128_si32(_mm_packus_epi16(lit, lit));
+        return texel < LIT_COLORS ? table_[index] : texel;
+    }
+    void Advance() { light_ = _mm_add_ps(light_, step_); }
+
+private:
+    static __m128 Lanes(const int64_t* rgb)
+    {
+        return _mm_cvtepi32_ps(_mm_setr_epi32(static_cast<int>(rgb[2]), static_cast<int>(rgb[1]),
+                                              static_cast<int>(rgb[0]), 0));
+    }
+
+    const ColoredAliasShader::Factors* colors_;
+    const uint8_t* table_;
+    __m128 light_;
+    __m128 step_;
+};
+
+// Works on copies, since a stored pixel could alias whatever it held by reference.
+template <typename Shader>
+void FillSpanInRange(const AliasRasterizer<Shader>& raster, const Span& span,
+                     const Values<Shader>& first, const Values<Shader>& step)
 {
-    uint8_t* pixel = D_PixelAt(span.u, span.v);
-    int16_t* depth = D_DepthAt(span.u, span.v);
-    for (const uint8_t* end = pixel + span.count; pixel != end; pixel++, depth++) {
-        DrawPixel<CLAMPED>(raster, values, *pixel, *depth);
-        Advance(values, step);
+    uint8_t* const pixels = D_PixelAt(span.u, span.v);
+    int16_t* const depths = D_DepthAt(span.u, span.v);
+    const uint8_t* const skin = raster.skin;
+    const int64_t skinwidth = raster.skinwidth;
+    LightRamp<Shader> light(raster.shader, &first[ALIAS_LIGHT], &step[ALIAS_LIGHT]);
+    std::array at{first[ALIAS_S], first[ALIAS_T], first[ALIAS_ZI]};
+    const std::array stride{step[ALIAS_S], step[ALIAS_T], step[ALIAS_ZI]};
+
+    for (int64_t x = 0, count = span.count; x < count; x++, Advance(at, stride), light.Advance()) {
+        const int64_t entry = at[ALIAS_ZI] >> ALIAS_DEPTH_BITS;
+        if (depths[x] > entry)
+            continue;
+        depths[x] = static_cast<int16_t>(entry);
+        pixels[x] = light.Shade(
+            skin[(at[ALIAS_S] >> TEXEL_BITS) + (at[ALIAS_T] >> TEXEL_BITS) * skinwidth]);
     }
 }
 
@@ -103,10 +168,13 @@ void DrawSpan(const AliasRasterizer<Shader>& raster, const Span& span, const Val
 {
     Values<Shader> last = first;
     Advance(last, step, span.count - 1);
-    if (IsInRange(raster, first) && IsInRange(raster, last))
-        FillSpan<false>(raster, span, first, step);
-    else
-        FillSpan<true>(raster, span, first, step);
+    if (IsInRange(raster, first) && IsInRange(raster, last)) {
+        FillSpanInRange(raster, span, first, step);
+        return;
+    }
+    Values<Shader> values = first;
+    for (int u = span.u; u < span.u + span.count; u++, Advance(values, step))
+        DrawPixel(raster, values, *D_PixelAt(u, span.v), *D_DepthAt(u, span.v));
 }
 
 template <typename Shader>
@@ -234,6 +302,22 @@ void D_SubdivideTriangle(const AliasRasterizer<Shader>& raster, const Vertex* a,
 
 } // namespace
 
+const ColoredAliasShader::Factors* ColoredAliasShader::PaletteFactors()
+{
+    static const auto palette = [] {
+        constexpr float NORMAL = 1 << NORMAL_BITS;
+        std::array<Factors, PALETTE_COLORS> factors{};
+        for (int i = 0; i < LIT_COLORS; i++) {
+            const Rgb color = PaletteColor(i);
+            factors[i] = {static_cast<float>(color.blue) / NORMAL,
+                          static_cast<float>(color.green) / NORMAL,
+                          static_cast<float>(color.red) / NORMAL};
+        }
+        return factors;
+    }();
+    return palette.data();
+}
+
 template <typename Shader>
 void AliasRasterizer<Shader>::ScanTriangle(const Vertex& a, const Vertex& b, const Vertex& c) const
 {
@@ -262,6 +346,10 @@ void AliasRasterizer<Shader>::ScanTriangle(const Vertex& a, const Vertex& b, con
             const int from = ring[1]->v > row ? 0 : 1;
             right = {*ring[from], *ring[from + 1]};
         }
+        if (row + ROWS_AHEAD < bottom) { // the processor cannot guess where a row will start
+            __builtin_prefetch(D_DepthAt(left.stepper.u, row + ROWS_AHEAD));
+            __builtin_prefetch(D_PixelAt(left.stepper.u, row + ROWS_AHEAD));
+        }
         if (const int u = left.stepper.u; u < right.u)
             DrawSpan(*this, {u, row, right.u - u}, left.values, gradients.across);
         left.NextRow();
@@ -287,8 +375,8 @@ template <typename Shader>
 void AliasRasterizer<Shader>::PlotPoint(const Vertex& point) const
 {
     if (point.u < r_viewdef.rectright && point.v < r_viewdef.rectbottom)
-        DrawPixel<true>(*this, ValuesOf(point), *D_PixelAt(point.u, point.v),
-                        *D_DepthAt(point.u, point.v));
+        DrawPixel(*this, ValuesOf(point), *D_PixelAt(point.u, point.v),
+                  *D_DepthAt(point.u, point.v));
 }
 
 template struct AliasRasterizer<GreyAliasShader>;

@@ -32,6 +32,11 @@ struct ColoredAliasShader {
     static constexpr int NORMAL_BITS = 15;
     static constexpr int MAX_LIGHT = 4 << NORMAL_BITS;
 
+    // What the light is multiplied by for each palette colour: blue, green, red and 0.
+    using Factors = std::array<float, 4>;
+    static const Factors* PaletteFactors();
+
+    const Factors* colors = PaletteFactors();
     const uint8_t* palette = host_palette.data();
     const uint8_t* table = r_table24to8.data();
 

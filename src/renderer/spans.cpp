@@ -8,9 +8,9 @@
 #include "renderer/target.h"
 #include "renderer/view.h"
 
+#include <bit>
 #include <cstring>
 #include <emmintrin.h>
-#include <span>
 #include <utility>
 
 namespace {
@@ -18,8 +18,8 @@ namespace {
 constexpr int SEGMENT_SHIFT = 3;
 constexpr int SEGMENT = 1 << SEGMENT_SHIFT;
 constexpr int LANES = 4;
-constexpr int BATCH = LANES * SEGMENT; // pixels; each SSE2 lane works on a segment of its own
-constexpr int PLANNED_BATCHES = 32;
+constexpr int RUN_BATCHES = 16; // a batch is a segment in each SSE2 lane
+constexpr int RUN_SEGMENTS = RUN_BATCHES * LANES;
 
 constexpr int DEPTH_FRACTION_BITS = 16;
 constexpr float DEPTH_ONE = DEPTH_SCALE * (1 << DEPTH_FRACTION_BITS);
@@ -71,7 +71,10 @@ public:
         return {starts, _mm_srai_epi32(_mm_sub_epi32(ends, starts), SEGMENT_SHIFT)};
     }
 
-    int32_t LastEnd() const { return _mm_cvtsi128_si32(_mm_srli_si128(ends_, 12)); }
+    int32_t LastEnd(int lane) const
+    {
+        return std::bit_cast<std::array<int32_t, LANES>>(ends_)[lane];
+    }
 
 private:
     __m128i bias_;
@@ -84,57 +87,80 @@ struct Batch {
     LaneRamp t;
 };
 
-// Does the perspective for the batches that follow `start`, and returns where the last one ends.
-TexCoord PlanBatches(std::span<Batch> batches, PlaneWalk& walk, TexCoord start)
+// Does the perspective for the segments that follow `start`, and returns where the last one ends.
+TexCoord PlanBatches(Batch* batches, int segments, PlaneWalk& walk, TexCoord start)
 {
     const SpanSetup& setup = walk.setup;
     const __m128 step = _mm_mul_ps(_mm_setr_ps(setup.sz.stepu, setup.tz.stepu, setup.iz.stepu, 0),
                                    _mm_set1_ps(SEGMENT));
     __m128 position = _mm_setr_ps(walk.sz, walk.tz, walk.iz, 0);
+    __m128 sz = position, tz = position, iz = position;
     BatchCoordinate s(start.s, setup.sbias, setup.smax);
     BatchCoordinate t(start.t, setup.tbias, setup.tmax);
 
-    for (Batch& batch : batches) {
+    for (int planned = 0; planned < segments; planned += LANES) {
         // Four successive positions, which the transposition turns into what they are named after.
-        __m128 sz = _mm_add_ps(position, step);
-        __m128 tz = _mm_add_ps(sz, step);
-        __m128 iz = _mm_add_ps(tz, step);
+        sz = _mm_add_ps(position, step);
+        tz = _mm_add_ps(sz, step);
+        iz = _mm_add_ps(tz, step);
         __m128 unused = position = _mm_add_ps(iz, step);
         _MM_TRANSPOSE4_PS(sz, tz, iz, unused);
 
         const __m128 z = _mm_div_ps(_mm_set1_ps(TEXEL_ONE), iz);
-        batch = {s.RampTo(_mm_mul_ps(z, sz)), t.RampTo(_mm_mul_ps(z, tz))};
+        *batches++ = {s.RampTo(_mm_mul_ps(z, sz)), t.RampTo(_mm_mul_ps(z, tz))};
     }
 
-    walk.sz = position[0];
-    walk.tz = position[1];
-    walk.iz = position[2];
-    return {s.LastEnd(), t.LastEnd()};
+    const int last = (segments - 1) % LANES;
+    walk.sz = sz[last];
+    walk.tz = tz[last];
+    walk.iz = iz[last];
+    return {s.LastEnd(last), t.LastEnd(last)};
 }
 
-// s + t * width, as one multiply-add of the coordinates' whole parts by the pairs (1, width).
-__m128i TexelOffsets(__m128i s, __m128i t, __m128i one_and_width)
+// For each pixel of a segment, its texel's offset in each segment of the run.
+using RunOffsets = uint32_t[SEGMENT][RUN_SEGMENTS];
+
+// s + t * width. The multiply-add by the pairs (0, width) leaves t's fraction out.
+void FindOffsets(RunOffsets& offsets, int first_segment, Batch batch, int width)
 {
-    const __m128i whole_t = _mm_and_si128(t, _mm_set1_epi32(-(1 << TEXEL_BITS)));
-    return _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(s, TEXEL_BITS), whole_t), one_and_width);
+    const __m128i zero_and_width = _mm_set1_epi32(width << 16);
+#pragma GCC unroll 8
+    for (uint32_t* pixel : offsets) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel + first_segment),
+                         _mm_add_epi32(_mm_srai_epi32(batch.s.Next(), TEXEL_BITS),
+                                       _mm_madd_epi16(batch.t.Next(), zero_and_width)));
+    }
 }
 
-void DrawBatch(uint8_t* dest, const SpanSetup& setup, Batch batch)
+// SSE2 can insert a word from memory but not a byte, so each texel is read with the byte after it.
+template <int... PIXEL>
+void CopyTexels(uint8_t* dest, const uint8_t* source, const RunOffsets& offsets, int segments,
+                std::integer_sequence<int, PIXEL...>)
 {
-    const __m128i one_and_width = _mm_set1_epi32(1 | setup.sourcewidth << 16);
-    alignas(16) uint32_t offsets[SEGMENT][LANES];
-#pragma GCC unroll 8
-    for (auto& pixel : offsets) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(pixel),
-                        TexelOffsets(batch.s.Next(), batch.t.Next(), one_and_width));
+    for (int segment = 0; segment < segments; segment++, dest += SEGMENT) {
+        const auto word_at = [&](int pixel) {
+            int16_t word;
+            std::memcpy(&word, source + offsets[pixel][segment], sizeof word);
+            return word;
+        };
+        __m128i words = _mm_setzero_si128();
+        ((words = _mm_insert_epi16(words, word_at(PIXEL), PIXEL)), ...);
+        words = _mm_and_si128(words, _mm_set1_epi16(0xFF));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(words, words));
     }
-    for (int lane = 0; lane < LANES; lane++) {
-        uint64_t pixels = 0;
-#pragma GCC unroll 8
-        for (int i = 0; i < SEGMENT; i++)
-            pixels |= uint64_t{setup.source[offsets[i][lane]]} << 8 * i;
-        std::memcpy(dest + lane * SEGMENT, &pixels, SEGMENT);
-    }
+}
+
+// Each stage is a loop of its own, so that no round of it has to wait for the stage before.
+TexCoord DrawRun(uint8_t* dest, int segments, PlaneWalk& walk, TexCoord start)
+{
+    std::array<Batch, RUN_BATCHES> batches;
+    alignas(64) RunOffsets offsets;
+    const TexCoord end = PlanBatches(batches.data(), segments, walk, start);
+    for (int batch = 0; batch * LANES < segments; batch++)
+        FindOffsets(offsets, batch * LANES, batches[batch], walk.setup.sourcewidth);
+    CopyTexels(dest, walk.setup.source, offsets, segments,
+               std::make_integer_sequence<int, SEGMENT>());
+    return end;
 }
 
 // Segments are aligned in memory, so those of neighbouring rows line up on the screen.
@@ -145,30 +171,20 @@ void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
     PlaneWalk walk(setup, span.u, span.v);
     TexCoord start = walk.Here(0);
 
-    const auto draw_up_to_next = [&](int length, auto divide) {
-        walk.Advance(length);
-        const TexCoord end = walk.Here(SEGMENT);
-        DrawSegment(dest, length, setup, start, divide(end - start));
-        dest += length;
-        start = end;
-    };
-
     const auto head = static_cast<int>(-reinterpret_cast<uintptr_t>(dest) % SEGMENT);
-    if (head != 0 && head < span.count)
-        draw_up_to_next(head, [head](TexCoord change) { return change / head; });
-
-    // Planning well ahead lets the divisions overlap, where drawing at once would wait for each.
-    while (stop - dest >= BATCH) {
-        std::array<Batch, PLANNED_BATCHES> room;
-        const std::span batches(room.data(), std::min<size_t>((stop - dest) / BATCH, room.size()));
-        start = PlanBatches(batches, walk, start);
-        for (const Batch& batch : batches) {
-            DrawBatch(dest, setup, batch);
-            dest += BATCH;
-        }
+    if (head != 0 && head < span.count) {
+        walk.Advance(head);
+        const TexCoord end = walk.Here(SEGMENT);
+        DrawSegment(dest, head, setup, start, (end - start) / head);
+        dest += head;
+        start = end;
     }
-    while (stop - dest >= SEGMENT)
-        draw_up_to_next(SEGMENT, [](TexCoord change) { return change >> SEGMENT_SHIFT; });
+
+    while (stop - dest >= SEGMENT) {
+        const int segments = std::min(static_cast<int>(stop - dest) / SEGMENT, RUN_SEGMENTS);
+        start = DrawRun(dest, segments, walk, start);
+        dest += segments * SEGMENT;
+    }
 
     if (const auto tail = static_cast<int>(stop - dest); tail > 0) {
         walk.Advance(tail - 1);

@@ -50,7 +50,8 @@ struct SpanSetup {
 
 void D_FillSurfaceSpans(const Span* spans, uint8_t color);
 
-// Writes pixels only, with true perspective at every eighth.
+// Writes pixels only, with true perspective at every eighth. The byte after the source's last texel
+// must be readable too.
 void D_TexturedSpans8(const Span* spans, const SpanSetup& setup);
 
 // Writes depths only.

@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <emmintrin.h>
+#include <span>
 #include <vector>
 
 namespace {
@@ -20,6 +21,19 @@ constexpr int WARP_AMPLITUDE = 3;   // pixels of the frame
 constexpr int WARP_MARGIN = 2 * WARP_AMPLITUDE;
 constexpr int SEGMENT_SHIFT = 4;
 constexpr int SEGMENT = 1 << SEGMENT_SHIFT;
+
+// Each stage of the work is done for a run of segments before the next begins, so that none has to
+// wait for the divisions and look-ups of the one before.
+constexpr int RUN_SEGMENTS = 16;
+constexpr int RUN = RUN_SEGMENTS * SEGMENT;
+
+template <typename Coord>
+struct Segment {
+    int first_pixel; // in the run
+    int length;
+    Coord start;
+    Coord step;
+};
 
 // Both swing about their amplitude, so that no entry is negative.
 std::vector<int32_t> r_turbsin;
@@ -34,57 +48,121 @@ int Scroll()
     return ToInt(cl.time * SCROLL_SPEED) & (CYCLE - 1);
 }
 
-// Two ways to bring a texel number, negative ones included, into a texture's side.
-struct WrapByMask {
-    int size;
-    int operator()(int texel) const { return texel & (size - 1); }
-};
+// Brings a texel number, negative ones included, into a texture's side.
+int Wrap(int texel, int size)
+{
+    return texel % size + (texel % size < 0 ? size : 0);
+}
 
-struct WrapByDivision {
-    int size;
-    int operator()(int texel) const { return texel % size + (texel % size < 0 ? size : 0); }
-};
-
-template <typename Wrap>
+// A texture of any size. Plan() takes a segment of the run, and At() gives a pixel's texel.
 class RippledTexture {
 public:
     explicit RippledTexture(const SpanSetup& setup)
-        : texels_(setup.source),
-          ripple_(&r_turbsin[Scroll()]), wrap_s_{setup.sourcewidth}, wrap_t_{setup.sourceheight}
+        : texels_(setup.source), ripple_(&r_turbsin[Scroll()]), width_(setup.sourcewidth),
+          height_(setup.sourceheight)
     {
     }
 
-    // Takes whole pairs of repeats off a segment's start.
-    TexCoord Reduce(TexCoord at) const { return {Reduce(at.s, wrap_s_), Reduce(at.t, wrap_t_)}; }
-
-    uint8_t At(TexCoord at) const
+    void Plan(int first_pixel, int length, TexCoord start, TexCoord step)
     {
+        start = {Reduce(start.s, width_), Reduce(start.t, height_)};
+        for (int i = 0; i < length; i++)
+            places_[first_pixel + i] = start + step * i;
+    }
+
+    uint8_t At(size_t pixel) const
+    {
+        const TexCoord at = places_[pixel];
         const int s = (at.s + ripple_[(at.t >> TEXEL_BITS) & (CYCLE - 1)]) >> TEXEL_BITS;
         const int t = (at.t + ripple_[(at.s >> TEXEL_BITS) & (CYCLE - 1)]) >> TEXEL_BITS;
-        return texels_[wrap_s_(s) + static_cast<size_t>(wrap_t_(t)) * wrap_s_.size];
+        return texels_[Wrap(s, width_) + static_cast<size_t>(Wrap(t, height_)) * width_];
     }
 
 private:
-    static int32_t Reduce(int32_t value, Wrap wrap)
+    // Takes whole pairs of repeats off a segment's start.
+    static int32_t Reduce(int32_t value, int size)
     {
         const int32_t fraction = value & ((1 << TEXEL_BITS) - 1);
-        return Wrap{2 * wrap.size}(value >> TEXEL_BITS) << TEXEL_BITS | fraction;
+        return Wrap(value >> TEXEL_BITS, 2 * size) << TEXEL_BITS | fraction;
     }
 
     const uint8_t* texels_;
     const int32_t* ripple_;
-    Wrap wrap_s_;
-    Wrap wrap_t_;
+    int width_;
+    int height_;
+    std::array<TexCoord, RUN> places_;
+};
+
+// The same, faster, for sides that are powers of two. Each operation works on s and t at once, in
+// the halves of one word.
+class PackedRippledTexture {
+public:
+    static bool Suits(int side) { return std::has_single_bit<unsigned>(side) && side <= MAX_SIDE; }
+
+    explicit PackedRippledTexture(const SpanSetup& setup)
+        : texels_(setup.source), inside_(Pack({setup.sourcewidth - 1, setup.sourceheight - 1})),
+          two_repeats_(Pack(TexCoord{setup.sourcewidth, setup.sourceheight} * (2 << TEXEL_BITS) -
+                            TexCoord{1, 1})),
+          to_offset_(Pack({setup.sourcewidth, 1}))
+    {
+        const int32_t* ripple = &r_turbsin[Scroll()];
+        for (size_t i = 0; i < ripple_s_.size(); i++) {
+            ripple_s_[i] = Pack({ripple[i % CYCLE], 0});
+            ripple_t_[i] = Pack({0, ripple[i % CYCLE]});
+        }
+    }
+
+    void Plan(int first_pixel, int /*length*/, TexCoord start, TexCoord step)
+    {
+        // Whole repeats of the largest texture make no difference to a step. Without them it is
+        // positive, and small enough for s never to carry into t.
+        constexpr int32_t STEP_MASK = (MAX_SIDE << TEXEL_BITS) - 1;
+        const uint64_t first = Pack(start) & two_repeats_;
+        const uint64_t stride = Pack({step.s & STEP_MASK, step.t & STEP_MASK});
+
+        __m128i pair = _mm_set_epi64x(first + stride, first);
+#pragma GCC unroll 8
+        for (int i = 0; i < SEGMENT; i += 2) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&places_[first_pixel + i]), pair);
+            pair = _mm_add_epi64(pair, _mm_set1_epi64x(2 * stride));
+        }
+    }
+
+    uint8_t At(size_t pixel) const
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&places_[pixel]);
+        const uint64_t rippled =
+            places_[pixel] + ripple_s_[bytes[WHOLE_T_BYTE]] + ripple_t_[bytes[WHOLE_S_BYTE]];
+        return texels_[(rippled >> TEXEL_BITS & inside_) * to_offset_ >> 32];
+    }
+
+private:
+    static constexpr int MAX_SIDE = 2048;
+    static constexpr int WHOLE_S_BYTE = 2; // the lowest byte of the whole part, in a packed place
+    static constexpr int WHOLE_T_BYTE = 6;
+
+    static uint64_t Pack(TexCoord at)
+    {
+        return static_cast<uint32_t>(at.s) | static_cast<uint64_t>(at.t) << 32;
+    }
+
+    const uint8_t* texels_;
+    uint64_t inside_;      // masks a texel number
+    uint64_t two_repeats_; // masks a place
+    uint64_t to_offset_;   // a product with it has s + t * width in its high half
+    std::array<uint64_t, 256> ripple_s_;
+    std::array<uint64_t, 256> ripple_t_;
+    std::array<uint64_t, RUN> places_;
 };
 
 template <typename Draw>
 void WithRippledTexture(const SpanSetup& setup, Draw draw)
 {
-    if (std::has_single_bit<unsigned>(setup.sourcewidth) &&
-        std::has_single_bit<unsigned>(setup.sourceheight))
-        draw(RippledTexture<WrapByMask>(setup));
+    if (PackedRippledTexture::Suits(setup.sourcewidth) &&
+        PackedRippledTexture::Suits(setup.sourceheight))
+        draw(PackedRippledTexture(setup));
     else
-        draw(RippledTexture<WrapByDivision>(setup));
+        draw(RippledTexture(setup));
 }
 
 // A place on a lit liquid: in the texture's texels, and in the light map's samples.
@@ -97,14 +175,8 @@ struct LitCoord {
     LitCoord operator>>(int shift) const { return {texel >> shift, sample >> shift}; }
 };
 
-// From one light value towards another by the fraction of `position`, rounding towards the first.
-int32_t Blend(int32_t from, int32_t to, int32_t position)
-{
-    constexpr int32_t ONE = 1 << TEXEL_BITS;
-    return from + (to - from) * (position & (ONE - 1)) / ONE;
-}
-
-// The same in eight lanes. One of the two saturating differences is always 0.
+// From one light value towards another by a 16-bit fraction, rounding towards the first, in eight
+// lanes. One of the two saturating differences is always 0.
 __m128i Blend(__m128i from, __m128i to, __m128i fraction)
 {
     const __m128i rise = _mm_mulhi_epu16(_mm_subs_epu16(to, from), fraction);
@@ -118,7 +190,13 @@ __m128i Spread(int32_t value)
     return _mm_set1_epi16(static_cast<int16_t>(value));
 }
 
-using SegmentLight = std::array<int16_t, SEGMENT>;
+// How many pixels, the one at `position` included, lie before the next whole number.
+int PixelsInCell(int32_t position, int32_t step)
+{
+    constexpr int32_t FRACTION = (1 << TEXEL_BITS) - 1;
+    const int32_t room = (step > 0 ? ~position : position) & FRACTION;
+    return std::abs(step) > room / SEGMENT ? room / std::abs(step) + 1 : SEGMENT;
+}
 
 // A light map read between its samples. One that is a single sample wide or high has no neighbour
 // on that axis, and stands in for it itself.
@@ -136,22 +214,14 @@ public:
         return BiasAndClamp(raw, bias_, least << LIGHT_SHIFT, most_) >> LIGHT_SHIFT;
     }
 
-    SegmentLight Along(int length, TexCoord start, TexCoord step) const
+    // Writes offsets of the colour map's rows, and may go up to a segment past the last.
+    void Plan(uint16_t* rows, int length, TexCoord start, TexCoord step) const
     {
-        SegmentLight darkness;
-        const int32_t* corner = CornerOf(start);
-        if (corner == CornerOf(start + step * (length - 1))) {
-            FilterInOneCell(darkness, corner, start, step);
-            return darkness;
+        for (int done = 0; done < length;) {
+            const TexCoord at = start + step * done;
+            FilterInOneCell(&rows[done], CornerOf(at), at, step);
+            done += std::min(PixelsInCell(at.s, step.s), PixelsInCell(at.t, step.t));
         }
-        for (int i = 0; i < length; i++) {
-            const TexCoord at = start + step * i;
-            corner = CornerOf(at);
-            const int32_t top = Blend(corner[0], corner[right_], at.s);
-            const int32_t bottom = Blend(corner[below_], corner[below_ + right_], at.s);
-            darkness[i] = static_cast<int16_t>(Blend(top, bottom, at.t));
-        }
-        return darkness;
     }
 
 private:
@@ -161,19 +231,23 @@ private:
     }
 
     // Between the same four samples only the fractions change, and all fits in 16-bit lanes.
-    void FilterInOneCell(SegmentLight& darkness, const int32_t* corner, TexCoord start,
-                         TexCoord step) const
+    void FilterInOneCell(uint16_t* rows, const int32_t* corner, TexCoord start, TexCoord step) const
     {
-        const auto sample = [corner](int offset) { return Spread(corner[offset]); };
+        const __m128i top_left = Spread(corner[0]);
+        const __m128i top_right = Spread(corner[right_]);
+        const __m128i bottom_left = Spread(corner[below_]);
+        const __m128i bottom_right = Spread(corner[below_ + right_]);
+#pragma GCC unroll 2
         for (int i = 0; i < SEGMENT; i += 8) {
             const __m128i pixels = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), Spread(i));
             const __m128i s =
                 _mm_add_epi16(Spread(start.s), _mm_mullo_epi16(Spread(step.s), pixels));
             const __m128i t =
                 _mm_add_epi16(Spread(start.t), _mm_mullo_epi16(Spread(step.t), pixels));
-            const __m128i top = Blend(sample(0), sample(right_), s);
-            const __m128i bottom = Blend(sample(below_), sample(below_ + right_), s);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(&darkness[i]), Blend(top, bottom, t));
+            const __m128i top = Blend(top_left, top_right, s);
+            const __m128i bottom = Blend(bottom_left, bottom_right, s);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i),
+                             _mm_and_si128(Blend(top, bottom, t), Spread(COLORMAP_ROW_MASK)));
         }
     }
 
@@ -201,6 +275,40 @@ struct LitWalk {
         return {plane.Here(least), light.Locate(plane.Raw(), least)};
     }
 };
+
+// Kept out of line, where `dest` is known to alias nothing that the shading reads.
+template <typename Shade>
+[[gnu::noinline]] void DrawRun(uint8_t* __restrict dest, ptrdiff_t count, Shade shade)
+{
+#pragma GCC unroll 4
+    for (ptrdiff_t i = 0; i < count; i++)
+        dest[i] = shade(i);
+}
+
+// Calls plan(segments) for each run of the span, then shade(pixel) for each pixel of the run.
+template <typename Walk, typename Plan, typename Shade>
+void DrawInRuns(const Span& span, const Walk& walk, Plan plan, Shade shade)
+{
+    using Coord = decltype(walk.Here(0));
+    static std::array<Segment<Coord>, RUN_SEGMENTS> segments;
+    int count = 0;
+    uint8_t* dest = D_PixelAt(span.u, span.v);
+
+    const auto draw = [&] {
+        plan(std::span(segments).first(count));
+        DrawRun(dest, segments[count - 1].first_pixel + segments[count - 1].length, shade);
+    };
+    ForEachSegment<SEGMENT_SHIFT>(span.count, walk, [&](int length, Coord start, Coord step) {
+        if (count == RUN_SEGMENTS) {
+            draw();
+            dest += RUN;
+            count = 0;
+        }
+        segments[count] = {count * SEGMENT, length, start, step};
+        count++;
+    });
+    draw();
+}
 
 // Maps the screen's view and its margin onto `source_size` pixels, which lie `stride` apart.
 void BuildWarpTable(std::vector<int>& table, int screen_size, int source_size, int stride)
@@ -233,40 +341,33 @@ void R_InitTurbulence()
 
 void D_WarpedSpans(const Span* spans, const SpanSetup& setup)
 {
-    WithRippledTexture(setup, [spans, local = setup](const auto texture) {
-        for (const Span* span = spans; span; span = span->next) {
-            uint8_t* dest = D_PixelAt(span->u, span->v);
-            const auto draw = [&](int length, TexCoord start, TexCoord step) {
-                start = texture.Reduce(start);
-#pragma GCC unroll 4
-                for (int i = 0; i < length; i++)
-                    *dest++ = texture.At(start + step * i);
-            };
-            ForEachSegment<SEGMENT_SHIFT>(span->count, PlaneWalk(local, span->u, span->v), draw);
-        }
+    WithRippledTexture(setup, [spans, local = setup](auto&& texture) {
+        const auto plan = [&](std::span<const Segment<TexCoord>> segments) {
+            for (const auto& [first_pixel, length, start, step] : segments)
+                texture.Plan(first_pixel, length, start, step);
+        };
+        const auto shade = [&](size_t pixel) { return texture.At(pixel); };
+        for (const Span* span = spans; span; span = span->next)
+            DrawInRuns(*span, PlaneWalk(local, span->u, span->v), plan, shade);
     });
 }
 
 void D_LitWarpedSpans(const Span* spans, const SpanSetup& setup, const LiquidLight& light)
 {
-    WithRippledTexture(setup, [&, local = setup](const auto texture) {
+    WithRippledTexture(setup, [&, local = setup](auto&& texture) {
         const FilteredLight filtered(light);
-        const uint8_t* const colormap = vid.colormap;
-
-        for (const Span* span = spans; span; span = span->next) {
-            uint8_t* dest = D_PixelAt(span->u, span->v);
-            const auto draw = [&](int length, LitCoord start, LitCoord step) {
-                start.texel = texture.Reduce(start.texel);
-                const SegmentLight darkness = filtered.Along(length, start.sample, step.sample);
-#pragma GCC unroll 4
-                for (int i = 0; i < length; i++) {
-                    const uint8_t texel = texture.At(start.texel + step.texel * i);
-                    *dest++ = colormap[(darkness[i] & COLORMAP_ROW_MASK) + texel];
-                }
-            };
-            const LitWalk walk{PlaneWalk(local, span->u, span->v), filtered};
-            ForEachSegment<SEGMENT_SHIFT>(span->count, walk, draw);
-        }
+        std::array<uint16_t, RUN + SEGMENT> rows;
+        const auto plan = [&](std::span<const Segment<LitCoord>> segments) {
+            for (const auto& [first_pixel, length, start, step] : segments)
+                filtered.Plan(&rows[first_pixel], length, start.sample, step.sample);
+            for (const auto& [first_pixel, length, start, step] : segments)
+                texture.Plan(first_pixel, length, start.texel, step.texel);
+        };
+        const auto shade = [&, colormap = vid.colormap](size_t pixel) {
+            return colormap[size_t{rows[pixel]} + texture.At(pixel)];
+        };
+        for (const Span* span = spans; span; span = span->next)
+            DrawInRuns(*span, LitWalk{PlaneWalk(local, span->u, span->v), filtered}, plan, shade);
     });
 }
 

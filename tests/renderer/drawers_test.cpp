@@ -1,5 +1,6 @@
 // The SSE2 loops against plain versions of themselves, bit for bit.
 #include "models/palette.h"
+#include "renderer/alias_raster.h"
 #include "renderer/courtyard.h"
 #include "renderer/spans.h"
 #include "renderer/stage.h"
@@ -113,6 +114,7 @@ using DrawersTest = Stage;
 TEST_F(DrawersTest, SpansMatchThePlainLoopsAndStayInsideTheirRun)
 {
     LoadLevel(formats::BoxRoom());
+    Resize(1280, 200);
     Draw({0, 0, 64});
 
     std::mt19937 random;
@@ -122,7 +124,7 @@ TEST_F(DrawersTest, SpansMatchThePlainLoopsAndStayInsideTheirRun)
     for (int round = 0; round < 20000; round++) {
         const int width = 1 + static_cast<int>(random() % 40);
         const int height = 1 + static_cast<int>(random() % 40);
-        Bytes source(width * height);
+        Bytes source(width * height + 1);
         std::iota(source.begin(), source.end(), 0);
         SpanSetup setup{.source = source.data(),
                         .sourcewidth = width,
@@ -140,7 +142,7 @@ TEST_F(DrawersTest, SpansMatchThePlainLoopsAndStayInsideTheirRun)
         }
 
         const Span span{1 + static_cast<int>(random() % 100), static_cast<int>(random() % 200),
-                        1 + static_cast<int>(random() % (round % 2 ? 200 : 20))};
+                        1 + static_cast<int>(random() % (round % 7 ? 40 : 1100))};
         uint8_t* const pixels = D_PixelAt(span.u, span.v);
         int16_t* const depths = D_DepthAt(span.u, span.v);
         const auto neighbours = [&] {
@@ -205,6 +207,83 @@ TEST_F(DrawersTest, LiquidLightMatchesThePlainFilter)
                      {texture.data(), 48, 16, {-5, 1}, {9, -1}, {1}, 0, 0, LIQUID_MAX, LIQUID_MAX},
                      {single.data(), 1, 1});
     EXPECT_THAT(Bytes(vid.buffer, vid.buffer + span.count), testing::Each(20));
+}
+
+TEST_F(DrawersTest, RipplesMatchThePlainLoop)
+{
+    LoadLevel(formats::BoxRoom());
+    Resize(640, 200);
+    Draw({0, 0, 64});
+
+    std::mt19937 random;
+    constexpr std::pair<int, int> SIZES[] = {{64, 64}, {16, 256}, {2048, 16}, {4096, 16}, {48, 32}};
+    const auto ripple = [](int at) {
+        const int entry = ToInt(cl.time * 20) % 128 + (at >> 16 & 127);
+        return ToInt((std::sin(entry * 3.14159 * 2 / 128) * 8 + 8) * 65536);
+    };
+
+    // Seen head on and in steps of 1/16 texel, so that no coordinate is rounded.
+    for (int round = 0; round < 200; round++) {
+        const int width = SIZES[round % 5].first;
+        const int height = SIZES[round % 5].second;
+        Bytes texture(width * height);
+        std::generate(texture.begin(), texture.end(), std::ref(random));
+        const int s_step = static_cast<int>(random() % 97) - 48;
+        const int t_step = static_cast<int>(random() % 97) - 48;
+        const Span span{0, 0, 1 + static_cast<int>(random() % 600)};
+        cl.time = round * 0.37;
+        D_WarpedSpans(&span, {.source = texture.data(),
+                              .sourcewidth = width,
+                              .sourceheight = height,
+                              .sz = {4100, static_cast<float>(s_step) / 16},
+                              .tz = {4100, static_cast<float>(t_step) / 16},
+                              .iz = {1},
+                              .smax = LIQUID_MAX,
+                              .tmax = LIQUID_MAX});
+
+        for (int x = 0; x < span.count; x++) {
+            const auto place = [x](int step, int size) {
+                return (4100 * 16 + x / 16 * 16 * step) % (32 * size) * 4096 + x % 16 * step * 4096;
+            };
+            const int s = place(s_step, width);
+            const int t = place(t_step, height);
+            const int column = (((s + ripple(t)) >> 16) + 4 * width) % width;
+            const int row = (((t + ripple(s)) >> 16) + 4 * height) % height;
+            ASSERT_EQ(Pixel(x, 0), texture[row * width + column]) << round << ' ' << x;
+        }
+    }
+}
+
+TEST_F(DrawersTest, ColoredTrianglesMatchThePlainShader)
+{
+    LoadLevel(formats::BoxRoom(), Lighting::Colored);
+    Draw({0, 0, 64});
+
+    std::mt19937 random;
+    Bytes skin(PALETTE_COLORS + 1);
+    std::iota(skin.begin(), skin.end(), 0);
+    const AliasRasterizer<ColoredAliasShader> raster{{}, skin.data(), PALETTE_COLORS + 1, 1};
+    const auto any_light = [&] { return static_cast<int>(random() % (4 << 15)); };
+
+    // The top row has every texel once, under light that changes by whole steps.
+    for (int round = 0; round < 300; round++) {
+        const std::array first{any_light(), any_light(), any_light()};
+        std::array<int, 3> step;
+        for (int i = 0; i < 3; i++)
+            step[i] = (any_light() - first[i]) / PALETTE_COLORS;
+        const auto light_at = [&](int x) {
+            return std::array{first[0] + x * step[0], first[1] + x * step[1],
+                              first[2] + x * step[2]};
+        };
+        const auto vertex = [&](int u, int v) {
+            const auto [red, green, blue] = light_at(u);
+            return ProjectedVertex<ColoredAliasShader>{
+                u, v, {u << 16, 0, INT32_MAX, red, green, blue}};
+        };
+        raster.ScanTriangle(vertex(0, 0), vertex(PALETTE_COLORS, 0), vertex(0, 2));
+        for (int x = 0; x < PALETTE_COLORS; x++)
+            ASSERT_EQ(Pixel(x, 0), raster.shader(x, light_at(x))) << round << ' ' << x;
+    }
 }
 
 TEST_F(DrawersTest, LitSurfacesMatchThePlainLoopAtEveryMipLevel)

@@ -68,7 +68,7 @@ TEST_F(SteadyFrames, OfLookingAroundAllocateNothing)
 TEST_F(SteadyFrames, OfAFightAllocateNothing)
 {
     Enter("map beacon");
-    StartFight(*this);
+    StartFight(*this, CAVERN);
     Fight(*this, 1000);
     AllocationsIn(1);
     EXPECT_EQ(AllocationsIn(300), 0);

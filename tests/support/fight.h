@@ -1,19 +1,22 @@
-// A fight that never ends, in the coloured light of the sample game's cavern: the player circles
-// and fires, and two sentinels fire back.
+// A fight that never ends, in the coloured light of the sample game's "beacon": the player circles
+// and fires, and sentinels fire back.
 #pragma once
 
 #include "server/area.h"
 #include "support/game.h"
 #include "vm/vm.h"
 
-inline void StartFight(const Game& game)
+// Where the player starts, facing the middle of the room.
+constexpr Vec3 ROTUNDA{-230, 0, 25};
+constexpr Vec3 CAVERN{-260, 2048, 25}; // a third of the view is lit water, the dearest of surfaces
+
+inline void StartFight(const Game& game, Vec3 place)
 {
     constexpr EdictNum PLAYER{1};
-    constexpr Vec3 BESIDE_THE_POOL{-260, 2048, 25};
     constexpr float ENDLESS = 1e6;
 
     game.Frames(16);
-    PLAYER->origin = BESIDE_THE_POOL;
+    PLAYER->origin = place;
     SV_LinkEdict(PLAYER, Touch::Nothing);
     for (EdictNum ent{1}; ent.number < num_edicts; ++ent.number) {
         if (PR_GetString(ent->classname) == std::string_view("monster_sentinel"))
