@@ -3,7 +3,6 @@
 #include "renderer/surface_blocks.h"
 
 #include "models/palette.h"
-#include "renderer/surface_light.h"
 #include "renderer/video.h"
 
 #include <emmintrin.h>
@@ -148,16 +147,20 @@ void DrawBlocks(const SurfaceBuildState& build)
     const int lightrow = face.SamplesAlong(0) * Shader::CHANNELS;
     const auto wrap = [](int texel, int size) { return (texel % size + size) % size; };
     const int first_s = wrap(face.texmins[0] >> MIP, texture_width);
+    const SampleRect changed = build.changed;
 
     for (int y = 0; y < height; y += SIDE) {
+        if (y / SIDE + 1 < changed.top || y / SIDE > changed.bottom)
+            continue;
         const int t = wrap((face.texmins[1] >> MIP) + y, texture_height);
         const uint8_t* const source = build.texture.Mip(MIP) + t * texture_width;
         const int32_t* light = build.light + y / SIDE * lightrow;
         uint8_t* const dest = build.dest + y * width;
 
         for (int x = 0, s = first_s; x < width; x += SIDE, light += Shader::CHANNELS) {
-            R_DrawSurfaceBlock<MIP>(shader,
-                                    {dest + x, width, source + s, texture_width, light, lightrow});
+            if (x / SIDE + 1 >= changed.left && x / SIDE <= changed.right)
+                R_DrawSurfaceBlock<MIP>(
+                    shader, {dest + x, width, source + s, texture_width, light, lightrow});
             s = s + SIDE < texture_width ? s + SIDE : 0;
         }
     }

@@ -11,6 +11,7 @@
 #include "renderer/surface_blocks.h"
 #include "renderer/surface_light.h"
 #include "renderer/video.h"
+#include "renderer/view.h"
 #include "scene/scene.h"
 
 #include <algorithm>
@@ -26,7 +27,9 @@ struct SurfaceCacheBlock {
     const MapTexture* texture = nullptr;
     std::array<int, MAX_SURFACE_STYLES> stylevalues{};
     int frame = 0;
+    int ambient = 0;
     bool dynamic = false;
+    SampleRect dynamic_samples;
 
     uint8_t* Data() { return reinterpret_cast<uint8_t*>(this + 1); }
 };
@@ -120,7 +123,8 @@ std::array<int, MAX_SURFACE_STYLES> StyleValuesOf(const MapSurface& face)
     return values;
 }
 
-// Returns the pixels of the face's block for a mip level, after build(pixels) if they are stale.
+// Returns the pixels of the face's block for a mip level, after build(pixels, stale samples) if
+// need be. That returns the samples which dynamic lights reach now, and has to renew those as well.
 template <typename Build>
 uint8_t* FreshBlock(MapSurface& face, const MapTexture& texture, int mip, int64_t width,
                     int64_t height, Build build)
@@ -136,12 +140,15 @@ uint8_t* FreshBlock(MapSurface& face, const MapTexture& texture, int mip, int64_
                (dynamic ? block->dynamic && block->frame == r_framenumber : !block->dynamic)) {
         return block->Data();
     }
+    const bool same_base = block->texture == &texture && block->stylevalues == stylevalues &&
+                           block->ambient == r_viewdef.ambientbase;
+    block->dynamic_samples = build(block->Data(), same_base ? block->dynamic_samples : ALL_SAMPLES);
     block->texture = &texture;
     block->stylevalues = stylevalues;
     block->frame = r_framenumber;
+    block->ambient = r_viewdef.ambientbase;
     block->dynamic = dynamic;
     r_cachebuilds++;
-    build(block->Data());
     return block->Data();
 }
 
@@ -229,19 +236,21 @@ const MapTexture& R_TextureAnimation(const MapTexture& base, const Entity* entit
 
 const uint8_t* D_BuildCachedSurface(MapSurface& face, const MapTexture& texture, int mip)
 {
-    const auto build = [&](uint8_t* pixels) {
+    const auto build = [&](uint8_t* pixels, SampleRect stale) {
         const std::span<int32_t> light =
             LightBuffer(SampleCount(face) * (face.rgbsamples ? COLOR_CHANNELS : 1));
-        (face.rgbsamples ? R_BuildLightMapColored : R_BuildLightMap)(face, light);
-        R_DrawSurfaceBlocks({face, texture, light.data(), pixels}, mip);
+        const SampleRect dynamic =
+            (face.rgbsamples ? R_BuildLightMapColored : R_BuildLightMap)(face, light);
+        R_DrawSurfaceBlocks({face, texture, light.data(), pixels, stale | dynamic}, mip);
+        return dynamic;
     };
     return FreshBlock(face, texture, mip, face.extents[0] >> mip, face.extents[1] >> mip, build);
 }
 
 const int32_t* D_BuildListLightmap(MapSurface& face, const MapTexture& texture)
 {
-    const auto build = [&](uint8_t* data) {
-        R_BuildLightMap(face, {reinterpret_cast<int32_t*>(data), SampleCount(face)});
+    const auto build = [&](uint8_t* data, SampleRect /*stale*/) {
+        return R_BuildLightMap(face, {reinterpret_cast<int32_t*>(data), SampleCount(face)});
     };
     const int64_t width = face.SamplesAlong(0) * int64_t{sizeof(int32_t)};
     return reinterpret_cast<int32_t*>(

@@ -28,12 +28,12 @@ float SampleDistance(float from, int sample)
 
 // Dynamic lights are white, and fade along an octagon that stands in for a circle.
 template <int CHANNELS>
-void AddDynamicLight(const MapSurface& face, const DynamicLight& source, int32_t* light)
+SampleRect AddDynamicLight(const MapSurface& face, const DynamicLight& source, int32_t* light)
 {
     const float height = PlaneDistance(*face.plane, source.origin);
     const float radius = source.radius - std::abs(height);
     if (radius < source.minlight)
-        return;
+        return {};
     const float reach = radius - source.minlight;
 
     const Vec3 impact = source.origin - face.plane->normal * height;
@@ -41,6 +41,7 @@ void AddDynamicLight(const MapSurface& face, const DynamicLight& source, int32_t
     const float t = face.texinfo->axes[1].TexelAt(impact) - static_cast<float>(face.texmins[1]);
     const int columns = face.SamplesAlong(0);
 
+    SampleRect reached;
     for (int row = 0; row < face.SamplesAlong(1); row++, light += columns * CHANNELS) {
         const float down = SampleDistance(t, row);
         for (int column = 0; column < columns && down < reach; column++) {
@@ -52,23 +53,27 @@ void AddDynamicLight(const MapSurface& face, const DynamicLight& source, int32_t
                 ToInt(std::clamp((radius - distance) * NORMAL_BRIGHTNESS, 0.0f, SATURATED_SUM));
             for (int32_t& sum : std::span(light + column * CHANNELS, CHANNELS))
                 sum = std::min(sum + gain, static_cast<int32_t>(SATURATED_SUM));
+            reached = reached | SampleRect{column, row, column, row};
         }
     }
+    return reached;
 }
 
 template <int CHANNELS>
-void R_AddDynamicLights(const MapSurface& face, int32_t* light)
+SampleRect R_AddDynamicLights(const MapSurface& face, int32_t* light)
 {
     const size_t count =
         std::min(cl_dynamic_lights.size(), face.lightbits.size() * LIGHTS_PER_WORD);
+    SampleRect reached;
     for (size_t i = 0; i < count; i++) {
         if (face.lightbits[i / LIGHTS_PER_WORD] >> i % LIGHTS_PER_WORD & 1)
-            AddDynamicLight<CHANNELS>(face, cl_dynamic_lights[i], light);
+            reached = reached | AddDynamicLight<CHANNELS>(face, cl_dynamic_lights[i], light);
     }
+    return reached;
 }
 
 template <int CHANNELS>
-void SumLight(const MapSurface& face, const uint8_t* samples, std::span<int32_t> light)
+SampleRect SumLight(const MapSurface& face, const uint8_t* samples, std::span<int32_t> light)
 {
     std::fill(light.begin(), light.end(), r_viewdef.ambientbase);
     for (const uint8_t style : face.styles) {
@@ -78,30 +83,33 @@ void SumLight(const MapSurface& face, const uint8_t* samples, std::span<int32_t>
         for (int32_t& sum : light)
             sum += *samples++ * brightness;
     }
-    if (face.lightframe == r_framenumber)
-        R_AddDynamicLights<CHANNELS>(face, light.data());
+    if (face.lightframe != r_framenumber)
+        return {};
+    return R_AddDynamicLights<CHANNELS>(face, light.data());
 }
 
 } // namespace
 
-void R_BuildLightMap(const MapSurface& face, std::span<int32_t> light)
+SampleRect R_BuildLightMap(const MapSurface& face, std::span<int32_t> light)
 {
     if (r_fullbright.value != 0 || cl.worldmodel->lighting.empty()) {
         std::fill(light.begin(), light.end(), 0);
-        return;
+        return {};
     }
-    SumLight<1>(face, face.samples, light);
+    const SampleRect dynamic = SumLight<1>(face, face.samples, light);
     for (int32_t& value : light)
         value = std::clamp((FULL_SUM - value) >> 2, LEAST_DARKNESS, MOST_DARKNESS);
+    return dynamic;
 }
 
-void R_BuildLightMapColored(const MapSurface& face, std::span<int32_t> light)
+SampleRect R_BuildLightMapColored(const MapSurface& face, std::span<int32_t> light)
 {
     if (r_fullbright.value != 0 || cl.worldmodel->rgblighting.empty()) {
         std::fill(light.begin(), light.end(), MOST_BRIGHTNESS);
-        return;
+        return {};
     }
-    SumLight<COLOR_CHANNELS>(face, face.rgbsamples, light);
+    const SampleRect dynamic = SumLight<COLOR_CHANNELS>(face, face.rgbsamples, light);
     for (int32_t& value : light)
         value = std::clamp(value, LEAST_BRIGHTNESS, MOST_BRIGHTNESS);
+    return dynamic;
 }

@@ -300,12 +300,16 @@ TEST_F(DrawersTest, LitSurfacesMatchThePlainLoopAtEveryMipLevel)
 
     for (const Lighting lighting : {Lighting::Grey, Lighting::Colored}) {
         LoadLevel({files.bsp, formats::WriteLit(samples)}, lighting);
-        Draw({0, 0, 48});
-        for (MapSurface& face : cl.worldmodel->surfaces) {
-            for (int mip = 0; mip < MIP_LEVELS; mip++) {
-                const Bytes expected = PlainSurface(face, mip);
-                const uint8_t* built = D_BuildCachedSurface(face, *face.texinfo->texture, mip);
-                ASSERT_EQ(Bytes(built, built + expected.size()), expected) << "level " << mip;
+        // A dynamic light that comes, wanders and goes renews only parts of what is cached.
+        for (const float x : {1000, -60, -20, 70, 1000}) {
+            cl_dynamic_lights = {{{x, x / 2, 16}, 50, 10}};
+            Draw({0, 0, 48});
+            for (MapSurface& face : cl.worldmodel->surfaces) {
+                for (int mip = 0; mip < MIP_LEVELS; mip++) {
+                    const Bytes expected = PlainSurface(face, mip);
+                    const uint8_t* built = D_BuildCachedSurface(face, *face.texinfo->texture, mip);
+                    ASSERT_EQ(Bytes(built, built + expected.size()), expected) << x << ' ' << mip;
+                }
             }
         }
     }
