@@ -160,7 +160,7 @@ protected:
     {
         // The frame writes to the server and serves in one go, so this writes ahead of it.
         CL_WriteToServer([](MoveCommand&) {});
-        lost_answers += std::erase_if(cls.netcon->peer->queue, [](const VSocket::Queued& sent) {
+        lost_answers += std::erase_if(cls.netcon->peer->queue, [](const LoopbackRecord& sent) {
             return sent.data == Bytes{clc_ackexpanded};
         });
         return true;
