@@ -4,7 +4,12 @@
 #include "net/hooks.h"
 #include "net/search.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace {
+
+constexpr size_t LEAST_ROOM = 1024; // in a message's storage, which therefore seldom has to grow
 
 VSocket* loopback_client_connection = nullptr;
 VSocket* loopback_server_connection = nullptr;
@@ -40,6 +45,7 @@ bool Enqueue(VSocket& sender, NetResult kind, ByteSpan message)
         spare.emplace_back();
     queue.splice(queue.end(), spare, spare.begin());
     queue.back().kind = kind;
+    queue.back().data.reserve(std::bit_ceil(std::max(message.size(), LEAST_ROOM)));
     queue.back().data.assign(message.begin(), message.end());
     return true;
 }
