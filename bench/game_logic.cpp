@@ -1,7 +1,7 @@
 // The interpreter by itself, and a whole frame of a crowded server.
 #include "cases.h"
 #include "core/clock.h"
-#include "host/server_commands.h"
+#include "host/level_commands.h"
 #include "net/driver.h"
 #include "server/server.h"
 #include "simulation/bot.h"

@@ -67,7 +67,7 @@ void CloseConnection()
     SendUnreliableCode(clc_disconnect);
     NET_Close(std::exchange(cls.netcon, nullptr));
     cls.state = ConnectionState::Disconnected;
-    SV_Shutdown();
+    Host_ShutdownServer();
 }
 
 // The answer may get lost, so every offer gets one. The switch itself is the server's to make.
@@ -114,9 +114,10 @@ void DiscardKeepalives()
 void CL_Init()
 {
     cls.message.maxsize = MAX_OUTGOING;
-    Cvar_RegisterVariables(cl_name, cl_color, cl_shownet);
+    Cvar_RegisterVariables(cl_name, cl_color);
     Cmd_AddCommand("disconnect", CL_Disconnect_f);
     CL_InitInput();
+    Cvar_RegisterVariable(cl_shownet);
     CL_InitTEnts();
     CL_InitEntities();
     CL_InitDemos();
@@ -145,7 +146,7 @@ void CL_ClearState()
 
 void CL_EstablishConnection(const std::string& host)
 {
-    if (cls.state == ConnectionState::Dedicated || cls.demoplayback)
+    if (IsDedicated() || cls.demoplayback)
         return;
 
     CL_Disconnect();
@@ -177,7 +178,7 @@ void CL_Disconnect()
 void CL_Disconnect_f()
 {
     CL_Disconnect();
-    SV_Shutdown();
+    Host_ShutdownServer();
 }
 
 void CL_SignonReply()

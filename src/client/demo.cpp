@@ -21,8 +21,8 @@ struct RecordHead {
 static_assert(sizeof(RecordHead) == 16);
 
 struct TimeDemo {
-    int startframe = 0;
-    int lastframe = -1; // the host frame that got the latest message
+    uint32_t startframe = 0;
+    std::optional<uint32_t> lastframe; // the host frame that got the latest message
     float starttime = 0;
 };
 
@@ -141,7 +141,7 @@ void StartPlayback(const std::string& demo)
 
 void ReportTimeDemo()
 {
-    const int frames = host_framecount - timing.startframe - 1;
+    const auto frames = static_cast<int>(host_framecount - timing.startframe - 1);
     auto seconds = static_cast<float>(realtime - timing.starttime);
     if (seconds == 0)
         seconds = 1;

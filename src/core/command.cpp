@@ -54,7 +54,7 @@ void Expand(const std::string& name, std::string_view text)
 
 // Takes the text up to a line end, or to a semicolon outside quotes and comments, off the buffer,
 // and returns it without its comment.
-std::string TakeLine()
+std::string TakeCommand()
 {
     std::string line;
     bool quoted = false;
@@ -213,7 +213,7 @@ void Cbuf_Execute()
 {
     expansions.clear();
     while (!cbuf_text.empty()) {
-        Cmd_ExecuteString(TakeLine(), CommandSource::Console);
+        Cmd_ExecuteString(TakeCommand(), CommandSource::Console);
         if (std::exchange(cmd_wait, false))
             break;
     }

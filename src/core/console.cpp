@@ -24,11 +24,11 @@ constexpr char COLOUR_MARK = 2;
 constexpr int COLOURED = 0x80;
 
 std::array<char, TEXT_SIZE> con_text;
+bool con_initialized = false; // prints reach the ring
 
 struct {
     int column = 0; // 0: the next character starts a line
     bool carriage_return = false;
-    bool keeps_text = false;
     bool redrawing = false;
     std::string log_path; // empty without a log
 } console;
@@ -80,9 +80,9 @@ bool Output(const std::string& text)
     Sys_DebugOutput(text.c_str());
     if (!console.log_path.empty())
         Con_DebugLog(text);
-    if (console.keeps_text)
+    if (con_initialized)
         Con_Print(text);
-    return console.keeps_text;
+    return con_initialized;
 }
 
 void OutputAndRedraw(const std::string& text)
@@ -109,8 +109,7 @@ void Con_Init(bool keep_text)
     Con_CheckResize(0);
     Con_Printf("Console initialized.\n");
     Cmd_AddCommand("clear", Con_Clear_f);
-    console.keeps_text = keep_text;
-    con_initialized = true;
+    con_initialized = keep_text;
 }
 
 void Con_CheckResize(int layer_width)

@@ -12,7 +12,6 @@ constexpr int CON_NOTIFY_LINES = 4;
 extern Cvar developer;
 
 // The ring's shape and position. Only this module changes them.
-inline bool con_initialized = false;
 inline int con_linewidth = 0;
 inline int con_totallines = 0;
 inline int con_current = 0; // the number of the bottom line; it only grows

@@ -117,6 +117,15 @@ bool HasDrive(std::string_view path)
     return path.size() >= 2 && path[1] == ':';
 }
 
+// Whether a name stays inside the folder that it is joined to. Names come from servers and maps.
+bool IsContainedName(std::string_view name)
+{
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return !path.starts_with('/') && !HasDrive(path) && path.find('\0') == std::string::npos &&
+           ('/' + path + '/').find("/../") == std::string::npos;
+}
+
 // Atomic, because half a copy would be newer than its source and so pass for a good one.
 void COM_CopyFile(const std::string& source, const std::string& destination)
 {
@@ -167,7 +176,7 @@ std::vector<std::string> MusicTracksIn(const SearchPath& place)
     for (const PackEntry& entry : place.files)
         names.push_back(entry.name);
     if (!place.archive) {
-        for (const std::string& name : Sys_ListFolder(place.path + "/music"))
+        for (const std::string& name : Sys_FindFilesInDirectory(place.path + "/music"))
             names.push_back("music/" + name);
     }
     std::erase_if(names, [](const std::string& name) {
@@ -229,18 +238,10 @@ void COM_InitFilesystem()
     filesystem.proghack = COM_CheckParm("-proghack") != 0;
 }
 
-bool COM_IsContainedName(std::string_view name)
-{
-    std::string path(name);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return !path.starts_with('/') && !HasDrive(path) && path.find('\0') == std::string::npos &&
-           ('/' + path + '/').find("/../") == std::string::npos;
-}
-
 std::optional<GameFile> COM_FindFile(std::string_view name, IfMissing missing)
 {
     const std::string wanted(name);
-    if (COM_IsContainedName(name)) {
+    if (IsContainedName(name)) {
         const size_t first = filesystem.proghack && name == "progs.dat" ? 1 : 0;
         for (size_t i = first; i < filesystem.search_path.size(); ++i) {
             const SearchPath& place = filesystem.search_path[i];

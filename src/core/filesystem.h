@@ -35,10 +35,7 @@ enum class IfMissing { Report, Quiet };
 // Builds the search path from the command line and registers "path".
 void COM_InitFilesystem();
 
-// Whether a name stays inside the folder that it is joined to. Names come from servers and maps.
-bool COM_IsContainedName(std::string_view name);
-
-// Names are case-sensitive, and only contained names are ever found.
+// Names are case-sensitive, and one that could lead out of the game folders is never found.
 std::optional<GameFile> COM_FindFile(std::string_view name, IfMissing missing = IfMissing::Report);
 std::optional<Bytes> COM_LoadFile(std::string_view name, IfMissing missing = IfMissing::Report);
 

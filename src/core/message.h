@@ -35,8 +35,9 @@ void MSG_WriteFloat(MessageBuffer& buffer, float value);
 void MSG_WriteString(MessageBuffer& buffer, std::string_view text);
 void MSG_WriteCoord(MessageBuffer& buffer, float value); // 16 bits, in eighths of a unit
 void MSG_WriteAngle(MessageBuffer& buffer, float value); // 8 bits, in 1/256 turn
-void MSG_WriteIntString(MessageBuffer& buffer,
-                        int value); // decimal text, for the expanded protocol
+
+// As decimal text, for the expanded protocol.
+void MSG_WriteIntString(MessageBuffer& buffer, int value);
 
 // The message being read, filled by the network layer and the demo player.
 inline MessageBuffer net_message;

@@ -168,6 +168,13 @@ std::optional<std::string_view> COM_Parse(std::string_view& text)
     return TakeUntil(text, [](char c) { return IsSeparator(c) || IsSingleToken(c); });
 }
 
+std::string_view COM_TakeLine(std::string_view& text)
+{
+    const std::string_view line = text.substr(0, text.find('\n'));
+    text.remove_prefix(std::min(line.size() + 1, text.size()));
+    return line;
+}
+
 std::string ToLower(std::string_view text)
 {
     std::string lower(text);

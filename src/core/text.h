@@ -37,6 +37,10 @@ int32_t COM_ParseDecimal(std::string_view text);
 // zero byte. The token is a view of the same characters.
 std::optional<std::string_view> COM_Parse(std::string_view& text);
 
+// Takes the text up to the next line feed, or its end, off the front of `text`. The line feed goes
+// too, but is no part of the result.
+std::string_view COM_TakeLine(std::string_view& text);
+
 // What separates tokens: the blank, the control characters and every byte from 128 on.
 constexpr bool IsSeparator(char c)
 {

@@ -1,4 +1,4 @@
-// The table of the host's commands.
+// The table of the host's commands, and the two that concern the program itself.
 #include "host/commands.h"
 
 #include "client/client.h"
@@ -6,14 +6,25 @@
 #include "core/console.h"
 #include "core/version.h"
 #include "host/demo_commands.h"
+#include "host/host.h"
+#include "host/level_commands.h"
 #include "host/player_commands.h"
 #include "host/save_game.h"
 #include "host/server_commands.h"
 #include "host/signon_commands.h"
 #include "host/viewthing_commands.h"
 #include "models/model.h"
+#include "ui/keys.h"
+#include "ui/menu.h"
 
 namespace {
+
+void Host_Quit_f()
+{
+    if (key_dest == KeyDest::Console || IsDedicated())
+        Host_Quit();
+    Menu_Quit_f();
+}
 
 void Host_Version_f()
 {

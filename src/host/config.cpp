@@ -7,8 +7,6 @@
 #include "system/files.h"
 #include "ui/keys.h"
 
-#include <algorithm>
-
 namespace {
 
 // Whether the line has the form name "text" with a name that this run does not know, as one with
@@ -23,8 +21,7 @@ bool SetsUnregisteredVariable(std::string_view line)
 void KeepUnregisteredVariables(std::string_view old_script, std::string& script)
 {
     while (!old_script.empty()) {
-        const std::string_view line = old_script.substr(0, old_script.find('\n'));
-        old_script.remove_prefix(std::min(line.size() + 1, old_script.size()));
+        const std::string_view line = COM_TakeLine(old_script);
         if (SetsUnregisteredVariable(line))
             script.append(line).push_back('\n');
     }

@@ -15,7 +15,7 @@ constexpr size_t MAX_DEMO_NAME = 15;
 
 void Host_Startdemos_f()
 {
-    if (cls.state == ConnectionState::Dedicated) {
+    if (IsDedicated()) {
         if (!sv.active)
             Cbuf_AddText("map start\n");
         return;
@@ -37,11 +37,12 @@ void Host_Startdemos_f()
 
 void Host_Demos_f()
 {
-    if (cls.state == ConnectionState::Dedicated)
+    if (IsDedicated())
         return;
     if (cls.demonum == -1)
         cls.demonum = 1;
-    CL_Disconnect_f();
+    CL_Disconnect();
+    Host_ShutdownServer();
     CL_NextDemo();
 }
 

@@ -4,9 +4,11 @@
 #include "client/client.h"
 #include "client/hooks.h"
 #include "client/view.h"
+#include "core/arguments.h"
 #include "core/clock.h"
 #include "core/command.h"
 #include "core/console.h"
+#include "core/error.h"
 #include "core/filesystem.h"
 #include "core/hooks.h"
 #include "core/scoped.h"
@@ -16,7 +18,6 @@
 #include "host/devices.h"
 #include "host/frame.h"
 #include "host/recovery.h"
-#include "host/server_commands.h"
 #include "models/model.h"
 #include "models/palette.h"
 #include "models/wad.h"
@@ -38,6 +39,7 @@
 #include "ui/screen.h"
 #include "ui/status_bar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -45,10 +47,33 @@ Cvar serverprofile{"serverprofile", "0"};
 
 namespace {
 
+constexpr int DEFAULT_PLAYERS = 8;
+constexpr int FEWEST_SLOTS = 4; // so that a single player can still start a game for a few
+
 // Only the game program reads it.
 Cvar sys_ticrate{"sys_ticrate", "0.05"};
 
 bool shutting_down = false;
+
+int PlayersAfter(std::string_view option)
+{
+    const std::string* given = COM_ParmValue(option);
+    const int count = given ? COM_ParseInt(*given) : 0;
+    return count < 1 ? DEFAULT_PLAYERS : std::min(count, MAX_SCOREBOARD);
+}
+
+void Host_FindMaxClients()
+{
+    const bool dedicated = COM_CheckParm("-dedicated") != 0;
+    const bool listen = COM_CheckParm("-listen") != 0;
+    cls.state = dedicated ? ConnectionState::Dedicated : ConnectionState::Disconnected;
+    if (dedicated && listen)
+        Sys_Error("Only one of -dedicated or -listen can be specified");
+
+    svs.maxclients = dedicated ? PlayersAfter("-dedicated") : listen ? PlayersAfter("-listen") : 1;
+    SV_ResetClientSlots(std::max(svs.maxclients, FEWEST_SLOTS));
+    Cvar_SetValue("deathmatch", svs.maxclients > 1 ? 1 : 0);
+}
 
 void ConnectHooks()
 {
@@ -73,15 +98,14 @@ void InitCommon()
     Cvar_RegisterVariables(host_framerate, host_speeds, sys_ticrate, serverprofile, developer);
     SV_RegisterGameRules();
     Host_FindMaxClients();
-    const bool dedicated = cls.state == ConnectionState::Dedicated;
     host_time = 1;
     W_LoadWadFile();
     Key_Init();
-    Con_Init(!dedicated);
+    Con_Init(!IsDedicated());
     Con_InitView();
     Menu_Init();
     PR_Init();
-    NET_Init(static_cast<int>(svs.clients.size()), dedicated);
+    NET_Init(static_cast<int>(svs.clients.size()), IsDedicated());
     SV_Init();
     Con_Printf("%s", BUILD_STAMP);
 }
@@ -112,7 +136,7 @@ void Host_Init()
     try {
         ConnectHooks();
         InitCommon();
-        if (cls.state != ConnectionState::Dedicated)
+        if (!IsDedicated())
             InitClientSide();
         Cbuf_InsertText("exec vorak.rc\n");
         host_initialized = true;
@@ -135,7 +159,8 @@ void Host_ClearMemory()
 
 void Host_Quit()
 {
-    CL_Disconnect_f();
+    CL_Disconnect();
+    Host_ShutdownServer();
     Host_Shutdown();
     host_quit = true;
     throw HostQuit();

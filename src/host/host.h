@@ -6,7 +6,6 @@
 #include <atomic>
 #include <string>
 
-extern Cvar host_speeds;
 extern Cvar serverprofile;
 
 // Set last in a start-up that succeeded. The window composes nothing before.

@@ -55,17 +55,18 @@ void IN_MouseMove(MoveCommand& cmd)
     const float x = Scale(offset.x, previous.x);
     const float y = Scale(offset.y, previous.y);
 
-    if (CL_IsStrafing())
+    const bool strafing = CL_IsStrafing();
+    if (strafing)
         cmd.sidemove += m_side.value * x;
     else
         cl.viewangles[YAW] -= m_yaw.value * x;
 
     if (in_mlook.held)
         V_StopPitchDrift();
-    if (in_mlook.held && !in_strafe.held) {
+    if (in_mlook.held && !strafing) {
         cl.viewangles[PITCH] += m_pitch.value * y;
         CL_ClampPitch();
-    } else if (in_strafe.held && noclip_mode) {
+    } else if (strafing && noclip_mode) {
         cmd.upmove -= m_forward.value * y;
     } else {
         cmd.forwardmove -= m_forward.value * y;

@@ -113,8 +113,7 @@ std::string ChatLine(const std::string& prefix)
 
 void Host_Say(bool team_only)
 {
-    const bool from_server =
-        cmd_source == CommandSource::Console && cls.state == ConnectionState::Dedicated;
+    const bool from_server = cmd_source == CommandSource::Console && IsDedicated();
     if ((!from_server && Host_Forwarded()) || Cmd_Argc() < 2)
         return;
 

@@ -21,13 +21,15 @@ void EndRun(const std::string& message)
     Host_Shutdown();
 }
 
-// A dedicated server has nothing to fall back on.
-void EndIfDedicated(const char* origin, const std::string& message)
+// The local client leaves first, or the server would wait for its answer. A dedicated server has
+// nothing to fall back on.
+void ShutDownServer(const char* origin, const std::string& message)
 {
-    if (cls.state != ConnectionState::Dedicated)
-        return;
-    SV_Shutdown();
-    Sys_Error("%s: %s\n", origin, message.c_str());
+    if (sv.active && cls.state == ConnectionState::Connected)
+        CL_Disconnect();
+    Host_ShutdownServer();
+    if (IsDedicated())
+        Sys_Error("%s: %s\n", origin, message.c_str());
 }
 
 void AbortGame(const std::string& message)
@@ -35,8 +37,8 @@ void AbortGame(const std::string& message)
     try {
         SCR_EndLoadingPlaque();
         Con_Printf("Host_Error: %s\n", message.c_str());
-        EndIfDedicated("Host_Error", message);
-        CL_Disconnect_f();
+        ShutDownServer("Host_Error", message);
+        CL_Disconnect();
         cls.demonum = -1;
     } catch (const HostError&) {
         Sys_Error("Host_Error: recursively entered");
@@ -46,9 +48,7 @@ void AbortGame(const std::string& message)
 void FinishGame(const std::string& message)
 {
     Con_DPrintf("Host_EndGame: %s\n", message.c_str());
-    EndIfDedicated("Host_EndGame", message);
-    if (sv.active)
-        CL_Disconnect_f();
+    ShutDownServer("Host_EndGame", message);
     if (!CL_NextDemo())
         CL_Disconnect();
 }

@@ -7,7 +7,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/filesystem.h"
-#include "host/server_commands.h"
+#include "host/level_commands.h"
 #include "scene/screen_state.h"
 #include "server/area.h"
 #include "server/rules.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr int SAVE_VERSION = 5;
 constexpr size_t COMMENT_LENGTH = 39;
 constexpr size_t KILLS_COLUMN = 22;
-constexpr size_t MAX_MAP_NAME = 63;
 constexpr const char* NORMAL_LIGHT = "m";
 constexpr const char* RELATIVE_NAME = "Relative pathnames are not allowed.\n";
 
@@ -92,26 +91,19 @@ const char* ObjectionToSaving()
     return nullptr;
 }
 
-std::string TakeLine(std::string_view& text)
-{
-    std::string line(text.substr(0, text.find('\n')));
-    text.remove_prefix(std::min(line.size() + 1, text.size()));
-    return line;
-}
-
 float TakeNumber(std::string_view& text)
 {
-    return std::strtof(TakeLine(text).c_str(), nullptr);
+    return std::strtof(std::string(COM_TakeLine(text)).c_str(), nullptr);
 }
 
 SaveHeader TakeHeader(std::string_view& text)
 {
     SaveHeader header;
-    TakeLine(text); // the comment
+    COM_TakeLine(text); // the comment
     for (float& parm : header.spawn_parms)
         parm = TakeNumber(text);
     header.skill = ToInt(TakeNumber(text) + 0.1);
-    header.map = TakeLine(text).substr(0, MAX_MAP_NAME);
+    header.map = COM_TakeLine(text);
     header.time = TakeNumber(text);
     return header;
 }
@@ -172,7 +164,8 @@ void RestoreGame(std::string_view text)
     current_skill = header.skill;
     Cvar_SetValue("skill", static_cast<float>(header.skill));
 
-    CL_Disconnect_f();
+    CL_Disconnect();
+    Host_ShutdownServer();
     SpawnServer(header.map);
     if (!sv.active) {
         Con_Printf("Couldn't load map\n");
@@ -182,12 +175,12 @@ void RestoreGame(std::string_view text)
     sv.load_game = true;
 
     for (std::string& style : sv.light_styles)
-        style = TakeLine(text);
+        style = COM_TakeLine(text);
     RestoreWorld(SplitBlocks(UpToZero(text)));
     sv.time = header.time;
     svs.clients.front().spawn_parms = header.spawn_parms;
 
-    if (cls.state != ConnectionState::Dedicated) {
+    if (!IsDedicated()) {
         CL_EstablishConnection("local");
         Host_Reconnect_f();
     }
@@ -237,7 +230,7 @@ void Host_Load_f()
     }
 
     std::string_view text = AsText(*file);
-    if (const int version = COM_ParseDecimal(TakeLine(text)); version != SAVE_VERSION) {
+    if (const int version = COM_ParseDecimal(COM_TakeLine(text)); version != SAVE_VERSION) {
         SCR_EndLoadingPlaque();
         Con_Printf("Savegame is version %i, not %i\n", version, SAVE_VERSION);
         return;

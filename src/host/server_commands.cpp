@@ -1,54 +1,19 @@
-// The commands that start, change and stop a game, and those with which its operator runs it.
+// The commands that report on the players of the local server, drop one, or pause them all.
 #include "host/server_commands.h"
 
 #include "client/client.h"
-#include "core/arguments.h"
 #include "core/command.h"
 #include "core/console.h"
-#include "core/error.h"
 #include "core/version.h"
 #include "host/commands.h"
-#include "host/host.h"
 #include "net/net.h"
-#include "scene/screen_state.h"
 #include "server/clients.h"
-#include "server/level.h"
 #include "server/rules.h"
-#include "sound/sound.h"
-#include "ui/keys.h"
-#include "ui/menu.h"
-#include "ui/screen.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace {
-
-constexpr int DEFAULT_PLAYERS = 8;
-constexpr int FEWEST_SLOTS = 4; // so that a single player can still start a game for a few
-constexpr size_t MAX_MAP_NAME = 63;
-constexpr size_t MAX_MAP_STRING = 63;
-constexpr size_t MAX_SPAWN_PARMS = 2047;
-
-bool IsDedicated()
-{
-    return cls.state == ConnectionState::Dedicated;
-}
-
-int PlayersAfter(std::string_view option)
-{
-    const std::string* given = COM_ParmValue(option);
-    const int count = given ? COM_ParseInt(*given) : 0;
-    return count < 1 ? DEFAULT_PLAYERS : std::min(count, MAX_SCOREBOARD);
-}
-
-void SettleRules()
-{
-    if (coop.value != 0)
-        Cvar_SetValue("deathmatch", 0);
-    current_skill = ToInt(std::clamp(skill.value + 0.5, 0.0, 3.0));
-    Cvar_SetValue("skill", static_cast<float>(current_skill));
-}
 
 // A command that needs the server goes to the remote one when there is none here.
 bool ForwardedWithoutServer()
@@ -94,51 +59,6 @@ std::string KickReason()
 
 } // namespace
 
-void Host_FindMaxClients()
-{
-    const bool dedicated = COM_CheckParm("-dedicated") != 0;
-    const bool listen = COM_CheckParm("-listen") != 0;
-    cls.state = dedicated ? ConnectionState::Dedicated : ConnectionState::Disconnected;
-    if (dedicated && listen)
-        Sys_Error("Only one of -dedicated or -listen can be specified");
-
-    svs.maxclients = dedicated ? PlayersAfter("-dedicated") : listen ? PlayersAfter("-listen") : 1;
-    SV_ResetClientSlots(std::max(svs.maxclients, FEWEST_SLOTS));
-    Cvar_SetValue("deathmatch", svs.maxclients > 1 ? 1 : 0);
-}
-
-void SpawnServer(std::string_view name)
-{
-    const std::string map(name.substr(0, MAX_MAP_NAME)); // the view may be of the old level's name
-
-    if (Cvar_VariableString("hostname").empty())
-        Cvar_Set("hostname", "UNNAMED");
-    SCR_CenterPrint("");
-    S_RequestRingClear();
-    Con_DPrintf("SpawnServer: %s\n", map.c_str());
-    svs.changelevel_issued = false;
-
-    if (sv.active) {
-        SV_SendReconnect();
-        if (!IsDedicated())
-            Host_Reconnect_f();
-    }
-    SettleRules();
-    Host_ClearMemory();
-    SV_LoadLevel(map);
-    if (!sv.active) { // the local client would wait for a signon that never comes
-        CL_Disconnect();
-        SCR_EndLoadingPlaque();
-    }
-}
-
-void Host_ShutdownServer()
-{
-    if (sv.active && cls.state == ConnectionState::Connected)
-        CL_Disconnect();
-    SV_Shutdown();
-}
-
 void Host_Status_f()
 {
     if (ForwardedWithoutServer())
@@ -155,69 +75,6 @@ void Host_Status_f()
             text += StatusOf(client);
     }
     (cmd_source == CommandSource::Console ? Con_Printf : SV_ClientPrintf)("%s", text.c_str());
-}
-
-void Host_Quit_f()
-{
-    if (key_dest == KeyDest::Console || IsDedicated())
-        Host_Quit();
-    Menu_Quit_f();
-}
-
-void Host_Map_f()
-{
-    if (cmd_source != CommandSource::Console)
-        return;
-
-    cls.demonum = -1;
-    CL_Disconnect();
-    Host_ShutdownServer();
-    key_dest = KeyDest::Game;
-    SCR_BeginLoadingPlaque();
-
-    cls.mapstring = (Cmd_JoinTokens(0) + '\n').substr(0, MAX_MAP_STRING);
-    const std::string spawn_parms = Cmd_JoinTokens(2).substr(0, MAX_SPAWN_PARMS);
-    svs.server_flags = 0;
-    SpawnServer(Cmd_Argv(1));
-    if (sv.active && !IsDedicated()) {
-        cls.spawnparms = spawn_parms;
-        Cmd_ExecuteString("connect local", CommandSource::Console);
-    }
-}
-
-void Host_Restart_f()
-{
-    if (cmd_source == CommandSource::Console && sv.active && !cls.demoplayback)
-        SpawnServer(sv.name);
-}
-
-void Host_Changelevel_f()
-{
-    if (Cmd_Argc() != 2) {
-        Con_Printf("changelevel <levelname> : continue game on a new level\n");
-    } else if (!sv.active || cls.demoplayback) {
-        Con_Printf("Only the server may changelevel\n");
-    } else {
-        SV_SaveSpawnParms();
-        SpawnServer(Cmd_Argv(1));
-    }
-}
-
-void Host_Connect_f()
-{
-    cls.demonum = -1;
-    if (cls.demoplayback)
-        CL_Disconnect();
-    CL_EstablishConnection(std::string(Cmd_Argv(1)));
-    Host_Reconnect_f();
-}
-
-void Host_Reconnect_f()
-{
-    if (cls.demoplayback) // the server information that follows in the demo restarts the signon
-        return;
-    SCR_BeginLoadingPlaque();
-    cls.signon = 0;
 }
 
 void Host_Kick_f()

@@ -45,8 +45,8 @@ void PutPlayerInGame(ClientSlot& client)
     progs_globals->parms = client.spawn_parms;
 
     SV_CallFor(player, progs_globals->client_connect);
-    if (net_time - client.netconnection->connectTime <=
-        sv.time) // not just back from a level change
+    const bool joined_this_level = net_time - client.netconnection->connectTime <= sv.time;
+    if (joined_this_level)
         Sys_Printf("%s entered the game\n", client.name.c_str());
     SV_CallFor(player, progs_globals->put_client_in_server);
 }

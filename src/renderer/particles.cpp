@@ -121,8 +121,7 @@ void D_PlotParticle(const Particle& particle, const ParticleView& view)
 // Takes a line off the front of the text.
 std::optional<Vec3> ReadPoint(std::string_view& text)
 {
-    const std::string line(text.substr(0, text.find('\n')));
-    text.remove_prefix(std::min(line.size() + 1, text.size()));
+    const std::string line(COM_TakeLine(text));
     Vec3 point;
     if (std::sscanf(line.c_str(), "%f %f %f", &point.x, &point.y, &point.z) != 3)
         return std::nullopt;

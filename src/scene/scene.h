@@ -121,6 +121,11 @@ struct ClientState {
 inline ClientStatic cls;
 inline ClientState cl;
 
+inline bool IsDedicated()
+{
+    return cls.state == ConnectionState::Dedicated;
+}
+
 // The tint of open air, which "v_cshift" sets.
 inline ColorShift cshift_empty{{130, 80, 50}, 0};
 

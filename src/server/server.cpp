@@ -104,7 +104,7 @@ void SV_Frame(bool keys_in_game)
     SV_SendClientMessages();
 }
 
-void SV_Shutdown()
+void Host_ShutdownServer()
 {
     if (!std::exchange(sv.active, false))
         return;

@@ -115,6 +115,6 @@ void SV_Frame(bool keys_in_game);
 
 // Ends the level: delivers what is pending, says goodbye to every client and empties the slots.
 // The local client must have disconnected. Does nothing while no level runs.
-void SV_Shutdown();
+void Host_ShutdownServer();
 
 void SV_ClearServerState();

@@ -14,10 +14,7 @@ void PlayAtListener(int entity, std::string name, float loudness)
 {
     if (name.find('.') == std::string::npos)
         name += ".wav";
-    if (name.size() > MAX_SOUND_NAME)
-        Con_Printf("Sound name too long: %s\n", name.c_str());
-    else
-        S_StartSound(entity, 0, S_PrecacheSound(name), listener_origin, loudness, 1);
+    S_StartSound(entity, 0, S_PrecacheSound(name), listener_origin, loudness, 1);
 }
 
 void S_Play_f()
@@ -37,8 +34,8 @@ void S_PlayVol_f()
 void S_SoundList_f()
 {
     int64_t total = 0;
-    for (size_t i = 0; i < known_sfx.size();
-         ++i) { // NOLINT(modernize-loop-convert): a print may add one
+    // NOLINTNEXTLINE(modernize-loop-convert): a print may name another effect
+    for (size_t i = 0; i < known_sfx.size(); ++i) {
         const SoundEffect& effect = known_sfx[i];
         if (!effect.cache)
             continue;

@@ -15,6 +15,8 @@ Cvar loadas8bit{"loadas8bit", "0"};
 
 namespace {
 
+constexpr size_t MAX_SOUND_NAME = 63;
+
 // Below this a small file would resample into an enormous sound.
 constexpr uint32_t LOWEST_RATE = 1000;
 constexpr float LONGEST_SOUND = 1 << 29; // frames; keeps every sound time within 32 bits

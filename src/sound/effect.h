@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-constexpr size_t MAX_SOUND_NAME = 63;
-
 extern Cvar loadas8bit;
 
 struct SoundCache {

@@ -84,8 +84,8 @@ void S_MixChannels(int endtime)
         std::ranges::fill(chunk, 0.0f);
 
         for (auto* channels : {&snd_channels, &snd_static_channels}) {
-            for (size_t i = 0; i < channels->size();
-                 ++i) // NOLINT(modernize-loop-convert): it may grow
+            // NOLINTNEXTLINE(modernize-loop-convert): a print may start another sound
+            for (size_t i = 0; i < channels->size(); ++i)
                 PaintChannel((*channels)[i], end);
         }
         S_WriteOutputRing(paintedtime, chunk, volume.value);

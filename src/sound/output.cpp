@@ -12,20 +12,13 @@ namespace {
 std::unique_ptr<WaveOutStream> device;
 std::atomic<bool> sfx_ring_clear = false;
 
-void CreateRing(int speed, int samples, int submission_chunk)
-{
-    dma = {.speed = speed,
-           .submission_chunk = submission_chunk,
-           .samples = samples,
-           .buffer = std::vector<float>(samples)};
-}
-
 } // namespace
 
 bool SNDDMA_Init()
 {
     const std::lock_guard lock(audio_mutex);
-    CreateRing(44100, 65536, 8192);
+    dma = {.speed = 44100, .submission_chunk = 8192, .samples = 65536};
+    dma.buffer.resize(dma.samples);
     device = WaveOutStream::Open({dma.speed, DmaBuffer::channels, dma.submission_chunk});
     return device != nullptr;
 }
@@ -33,7 +26,8 @@ bool SNDDMA_Init()
 void SNDDMA_InitSimulated()
 {
     const std::lock_guard lock(audio_mutex);
-    CreateRing(22050, 32768, 1);
+    dma = {.speed = 22050, .submission_chunk = 1, .samples = 32768};
+    dma.buffer.resize(dma.samples);
 }
 
 void SNDDMA_Shutdown()

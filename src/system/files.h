@@ -21,4 +21,4 @@ bool Sys_ReplaceFile(const std::string& from, const std::string& to);
 void Sys_RemoveFile(const std::string& path);
 
 // The names in a folder, in the system's order.
-std::vector<std::string> Sys_ListFolder(const std::string& path);
+std::vector<std::string> Sys_FindFilesInDirectory(const std::string& path);

@@ -152,7 +152,7 @@ TEST_F(Soak, NobodyIsDroppedAndNothingGrows)
     EXPECT_GT(departures, 0);
     EXPECT_TRUE(switched);
 
-    OutputOf(SV_Shutdown);
+    OutputOf(Host_ShutdownServer);
     EXPECT_GT(std::ranges::count(bots, true, &Bot::disconnected), PLAYERS / 2);
     EXPECT_EQ(Sim_OpenSocketCount(), server_sockets + PLAYERS);
 }

@@ -43,7 +43,7 @@ TEST_F(Host, AHostErrorEndsTheGameButNotTheRun)
     Boot();
     Enter("map start");
 
-    const int frames = host_framecount;
+    const uint32_t frames = host_framecount;
     EXPECT_THAT(Type("throw"), HasSubstr("surprise\n"));
     EXPECT_TRUE(InGame());
     EXPECT_THAT(Type("fail"), HasSubstr("Host_Error: out of luck\n"));

@@ -152,7 +152,8 @@ TEST_F(Effects, DamagedFilesGiveAMessageAndSilence)
         dir.Write("kx1/sound/bad.wav", file);
         EXPECT_THAT(Type("play bad"), HasSubstr(message));
     }
-    EXPECT_THAT(Type("play " + std::string(64, 'x')), HasSubstr("Sound name too long"));
+    EXPECT_THAT(FatalErrorOf([] { Type("play " + std::string(64, 'x')); }),
+                HasSubstr("Sound name too long"));
     Record(0.5);
     EXPECT_EQ(Peak(left), 0);
 

@@ -35,7 +35,7 @@ void Sys_RemoveFile(const std::string& path)
     unlink(path.c_str());
 }
 
-std::vector<std::string> Sys_ListFolder(const std::string& path)
+std::vector<std::string> Sys_FindFilesInDirectory(const std::string& path)
 {
     std::vector<std::string> names;
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), closedir);

@@ -35,7 +35,7 @@ void Sys_RemoveFile(const std::string& path)
     DeleteFileW(ToUtf16(path).c_str());
 }
 
-std::vector<std::string> Sys_ListFolder(const std::string& path)
+std::vector<std::string> Sys_FindFilesInDirectory(const std::string& path)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAW entry;

@@ -1,0 +1,13 @@
+// Starting and changing the local server's level, and joining a game.
+#pragma once
+
+#include <string_view>
+
+// Replaces the running level, if there is one. Afterwards sv.active tells whether the map loaded.
+void SpawnServer(std::string_view name);
+
+void Host_Map_f();
+void Host_Restart_f();
+void Host_Changelevel_f();
+void Host_Connect_f();
+void Host_Reconnect_f();
