@@ -79,16 +79,29 @@ uint8_t AverageBlock(const uint8_t* corner, int size, int row_length)
     return SquaredDistance(average, PaletteColor(nearest)) < from_black ? nearest : 0;
 }
 
-void Mod_BuildPaletteMips(MapTexture& texture)
+// Past the stored pixels all blocks are alike, and a small file can declare millions of them.
+void AverageLevel(MapTexture& texture, int level, size_t stored)
 {
-    const uint8_t* source = texture.pixels.data();
-    uint8_t* out = texture.pixels.data() + LevelSize(texture, 0);
-    for (int size = 2; size < 1 << MIP_LEVELS; size *= 2) {
-        for (int y = 0; y < texture.height; y += size) {
-            for (int x = 0; x < texture.width; x += size)
-                *out++ = AverageBlock(source + y * texture.width + x, size, texture.width);
+    const int size = 1 << level;
+    uint8_t* out = texture.pixels.data() + PackedOffset(texture, level);
+    uint8_t* const end = out + LevelSize(texture, level);
+    for (int y = 0; y < texture.height; y += size) {
+        for (int x = 0; x < texture.width; x += size) {
+            const size_t corner = y * texture.width + x;
+            const uint8_t average = AverageBlock(&texture.pixels[corner], size, texture.width);
+            if (corner >= stored) {
+                std::fill(out, end, average);
+                return;
+            }
+            *out++ = average;
         }
     }
+}
+
+void Mod_BuildPaletteMips(MapTexture& texture, size_t stored)
+{
+    for (int level = 1; level < MIP_LEVELS; level++)
+        AverageLevel(texture, level, stored);
 }
 
 void ReadMipOffsets(MapTexture& texture, ByteReader& reader)
@@ -115,7 +128,7 @@ void ReadPixels(MapTexture& texture, ByteReader& reader)
     if (cut_short)
         Con_Printf("Mod_LoadTextures: %s extends past the end of the lump\n", texture.name.c_str());
     if ((cut_short || texture.name.starts_with('{')) && !stored.empty() && !host_palette.empty())
-        Mod_BuildPaletteMips(texture);
+        Mod_BuildPaletteMips(texture, stored.size());
 }
 
 // Null for a texture without area, which nothing could be drawn from.
