@@ -128,11 +128,12 @@ public:
 
     void Light(const ModelLight<Shader>& light) const;
     void DrawInside(bool distant) const;
-    void DrawClipped(float depth_scale) const;
+    void R_AliasProjectVertsAndDrawTriangles(float depth_scale) const;
 
 private:
     using Vertex = AliasVertex<Shader>;
 
+    void R_AliasProjectTrivialVerts() const;
     std::array<Vertex, 3> Corners(const AliasTriangle& triangle) const;
 
     // Shared by all drawings, so that a steady frame allocates nothing.
@@ -207,10 +208,10 @@ auto AliasDrawing<Shader>::Corners(const AliasTriangle& triangle) const -> std::
             corner(triangle.vertices[2])};
 }
 
+// With the projection folded into the transform, one reciprocal gives position and depth.
 template <typename Shader>
-void AliasDrawing<Shader>::DrawInside(bool distant) const
+void AliasDrawing<Shader>::R_AliasProjectTrivialVerts() const
 {
-    // With the projection folded into the transform, one reciprocal gives position and depth.
     AliasTransform folded = transform_;
     const Vec3 scales = Vec3{r_projscalex, r_projscaley, 1} * (1 / MODEL_DEPTH_SCALE);
     for (int i = 0; i < 3; i++) {
@@ -226,8 +227,16 @@ void AliasDrawing<Shader>::DrawInside(bool distant) const
         vertex.v = ToInt(point.y * zi + r_projcentery);
         vertex.values[ALIAS_ZI] = ToInt(zi);
         vertex.ClampToView();
-        if (distant)
-            raster_.PlotPoint(vertex);
+    }
+}
+
+template <typename Shader>
+void AliasDrawing<Shader>::DrawInside(bool distant) const
+{
+    R_AliasProjectTrivialVerts();
+    if (distant) {
+        for (size_t i = 0; i < pose_.size(); i++)
+            raster_.PlotPoint(vertices_[i]);
     }
 
     for (const AliasTriangle& triangle : model_.triangles) {
@@ -235,12 +244,12 @@ void AliasDrawing<Shader>::DrawInside(bool distant) const
         if (distant)
             raster_.SubdivideTriangle(a, b, c);
         else
-            raster_.ScanTriangle(a, b, c);
+            raster_.D_RasterizeTriangle(a, b, c);
     }
 }
 
 template <typename Shader>
-void AliasDrawing<Shader>::DrawClipped(float depth_scale) const
+void AliasDrawing<Shader>::R_AliasProjectVertsAndDrawTriangles(float depth_scale) const
 {
     for (size_t i = 0; i < pose_.size(); i++) {
         positions_[i] = transform_(pose_[i]);
@@ -254,7 +263,7 @@ void AliasDrawing<Shader>::DrawClipped(float depth_scale) const
         const std::array<Vertex, 3> corners = Corners(triangle);
         const auto& [a, b, c] = corners;
         if ((a.outcode | b.outcode | c.outcode) == 0) {
-            raster_.ScanTriangle(a, b, c);
+            raster_.D_RasterizeTriangle(a, b, c);
         } else if ((a.outcode & b.outcode & c.outcode) == 0) {
             const auto& [i, j, k] = triangle.vertices;
             R_AliasClipAndDrawTriangle(raster_, corners,
@@ -270,11 +279,12 @@ void DrawModel(const Entity& entity, AliasVisibility visibility, const Shader& s
     r_aliasdrawcount++;
     const AliasDrawing<Shader> drawing(entity, shader, path);
     drawing.Light(light);
+    const float depth_scale =
+        visibility == AliasVisibility::Weapon ? WEAPON_DEPTH_SCALE : MODEL_DEPTH_SCALE;
     if (visibility == AliasVisibility::Inside || visibility == AliasVisibility::Distant)
         drawing.DrawInside(visibility == AliasVisibility::Distant);
     else
-        drawing.DrawClipped(visibility == AliasVisibility::Weapon ? WEAPON_DEPTH_SCALE
-                                                                  : MODEL_DEPTH_SCALE);
+        drawing.R_AliasProjectVertsAndDrawTriangles(depth_scale);
 }
 
 } // namespace

@@ -123,7 +123,7 @@ void R_AliasClipAndDrawTriangle(const AliasRasterizer<Shader>& raster,
     for (int i = 0; i < polygon->count; i++) {
         fan[i].ClampToView();
         if (i >= 2)
-            raster.ScanTriangle(fan[0], fan[i - 1], fan[i]);
+            raster.D_RasterizeTriangle(fan[0], fan[i - 1], fan[i]);
     }
 }
 

@@ -319,7 +319,8 @@ const ColoredAliasShader::Factors* ColoredAliasShader::PaletteFactors()
 }
 
 template <typename Shader>
-void AliasRasterizer<Shader>::ScanTriangle(const Vertex& a, const Vertex& b, const Vertex& c) const
+void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex& b,
+                                                  const Vertex& c) const
 {
     const int64_t area = SignedArea(a, b, c);
     if (area >= 0)
@@ -362,11 +363,11 @@ void AliasRasterizer<Shader>::SubdivideTriangle(const Vertex& a, Vertex b, Verte
 {
     if (SignedArea(a, b, c) >= 0)
         return;
-    if constexpr (std::is_same_v<Shader,
-                                 GreyAliasShader>) // one row of the colour map serves for all
+    // In grey light, one row of the colour map serves the whole triangle.
+    if constexpr (std::is_same_v<Shader, GreyAliasShader>)
         b.values[ALIAS_LIGHT] = c.values[ALIAS_LIGHT] = a.values[ALIAS_LIGHT];
     if (std::max({PixelsApart(a, b), PixelsApart(b, c), PixelsApart(c, a)}) > MAX_SUBDIVIDED_LENGTH)
-        ScanTriangle(a, b, c);
+        D_RasterizeTriangle(a, b, c);
     else
         D_SubdivideTriangle<Shader, Vertex>(*this, &a, &b, &c);
 }

@@ -80,7 +80,7 @@ struct AliasRasterizer {
     int skinheight = 0;
 
     // Both skip a triangle that is not clockwise on the screen.
-    void ScanTriangle(const Vertex& a, const Vertex& b, const Vertex& c) const;
+    void D_RasterizeTriangle(const Vertex& a, const Vertex& b, const Vertex& c) const;
 
     // Needs no set-up, which suits triangles of a few pixels. It leaves the corners to PlotPoint.
     void SubdivideTriangle(const Vertex& a, Vertex b, Vertex c) const;

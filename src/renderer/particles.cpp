@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -21,22 +22,21 @@ constexpr int MAX_FIXED_POOL = 1 << 22;
 constexpr float GRAVITY_SHARE = 0.05f;
 constexpr float NEAREST_Z = 8;
 
-struct {
-    std::vector<Particle> active; // has room for `size`, so that spawning moves none
-    int size = 0;
-    int fixed_size = 0; // 0 when it may grow
-    bool ran_out = false;
-} pool;
+std::vector<Particle>
+    r_particles; // the active ones, with room reserved so that spawning moves none
+int pool_size = 0;
+int r_fixedparticles = 0; // 0 when the pool may grow
+bool r_particlegrow = false;
 
-void ResizePool(int size)
+void R_GrowParticles(int count)
 {
-    pool.size = size;
-    pool.active.reserve(size);
+    pool_size += count;
+    r_particles.reserve(pool_size);
 }
 
 bool IsPoolFull()
 {
-    return std::ssize(pool.active) >= pool.size;
+    return std::ssize(r_particles) >= pool_size;
 }
 
 // The client's clock can step back, and take the position below 0.
@@ -134,41 +134,40 @@ void R_InitParticles()
 {
     if (COM_CheckParm("-particles") != 0) {
         const std::string* count = COM_ParmValue("-particles");
-        pool.fixed_size =
+        r_fixedparticles =
             std::clamp(count ? COM_ParseInt(*count) : 0, MIN_FIXED_POOL, MAX_FIXED_POOL);
     }
 }
 
 void R_ClearParticles()
 {
-    pool.active.clear();
-    if (pool.size == 0)
-        ResizePool(pool.fixed_size != 0 ? pool.fixed_size : POOL_STEP);
+    r_particles.clear();
+    if (pool_size == 0)
+        R_GrowParticles(r_fixedparticles != 0 ? r_fixedparticles : POOL_STEP);
 }
 
 Particle* R_AllocParticle()
 {
     if (!IsPoolFull())
-        return &pool.active.emplace_back();
-    pool.ran_out = true;
+        return &r_particles.emplace_back();
+    r_particlegrow = r_fixedparticles == 0;
     return nullptr;
 }
 
 std::span<const Particle> R_ActiveParticles()
 {
-    return pool.active;
+    return r_particles;
 }
 
 void R_UpdateParticles(float gravity)
 {
-    if (pool.ran_out && pool.fixed_size == 0)
-        ResizePool(pool.size + POOL_STEP);
-    pool.ran_out = false;
+    if (std::exchange(r_particlegrow, false))
+        R_GrowParticles(POOL_STEP);
 
-    std::erase_if(pool.active, [](const Particle& particle) { return particle.die < cl.time; });
+    std::erase_if(r_particles, [](const Particle& particle) { return particle.die < cl.time; });
 
     const auto seconds = static_cast<float>(cl.time - cl.oldtime);
-    for (Particle& particle : pool.active)
+    for (Particle& particle : r_particles)
         Move(particle, seconds, seconds * gravity * GRAVITY_SHARE);
 }
 
@@ -176,8 +175,8 @@ void R_DrawParticles()
 {
     // Newest first, so that among equal depths the oldest shows.
     const ParticleView view;
-    for (size_t i = pool.active.size(); i > 0; i--)
-        D_PlotParticle(pool.active[i - 1], view);
+    for (size_t i = r_particles.size(); i > 0; i--)
+        D_PlotParticle(r_particles[i - 1], view);
 }
 
 void R_ReadPointFile(std::string_view map_name)
@@ -201,7 +200,7 @@ void R_ReadPointFile(std::string_view map_name)
             break;
         }
         count++;
-        pool.active.push_back(
+        r_particles.push_back(
             {.origin = *point, .die = NEVER, .color = static_cast<uint8_t>(-count & (COLORS - 1))});
     }
     Con_Printf("%i points read\n", count);

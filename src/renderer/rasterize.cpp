@@ -85,28 +85,34 @@ SpanSetup CachedSurfaceSetup(const ModelView& view, const SpanSurface& surface)
                               D_BuildCachedSurface(*surface.face, texture, mip));
 }
 
+SpanSetup D_TurbulentGradients(const SpanSurface& surface, const AxisMapping& s,
+                               const AxisMapping& t)
+{
+    const MapTexture& texture = *surface.face->texinfo->texture;
+    return {.source = texture.Mip(0),
+            .sourcewidth = texture.width,
+            .sourceheight = texture.height,
+            .sz = s.over_z,
+            .tz = t.over_z,
+            .iz = surface.iz,
+            .sbias = s.Bias(-LIQUID_BIAS),
+            .tbias = t.Bias(-LIQUID_BIAS),
+            .smax = LIQUID_MAX,
+            .tmax = LIQUID_MAX};
+}
+
 void DrawLiquid(const ModelView& view, const SpanSurface& surface)
 {
     MapSurface& face = *surface.face;
-    const MapTexture& texture = *face.texinfo->texture;
     const AxisMapping s(view, face.texinfo->axes[0], 1);
     const AxisMapping t(view, face.texinfo->axes[1], 1);
-    const SpanSetup setup{.source = texture.Mip(0),
-                          .sourcewidth = texture.width,
-                          .sourceheight = texture.height,
-                          .sz = s.over_z,
-                          .tz = t.over_z,
-                          .iz = surface.iz,
-                          .sbias = s.Bias(-LIQUID_BIAS),
-                          .tbias = t.Bias(-LIQUID_BIAS),
-                          .smax = LIQUID_MAX,
-                          .tmax = LIQUID_MAX};
+    const SpanSetup setup = D_TurbulentGradients(surface, s, t);
     if (!face.samples) {
         D_WarpedSpans(surface.spans, setup);
         return;
     }
     const LiquidLight light{
-        .samples = D_BuildListLightmap(face, texture),
+        .samples = D_BuildListLightmap(face, *face.texinfo->texture),
         .columns = face.SamplesAlong(0),
         .rows = face.SamplesAlong(1),
         .bias = {s.Bias(FixedTexels(face.texmins[0], 0)), t.Bias(FixedTexels(face.texmins[1], 0))}};

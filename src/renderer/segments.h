@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-constexpr float TEXEL_ONE = 1 << TEXEL_BITS;
-
 // Both have TEXEL_BITS fraction bits.
 struct TexCoord {
     int32_t s = 0;

@@ -9,6 +9,7 @@
 
 constexpr int TEXEL_BITS = 16;          // fraction bits of a texture coordinate
 constexpr int MAX_SOURCE_SIZE = 0x7FFF; // texels along a side of what a drawer reads from
+constexpr float TEXEL_ONE = 1 << TEXEL_BITS;
 
 // A run of pixels inside the view. A count of 0 or less draws nothing.
 struct Span {

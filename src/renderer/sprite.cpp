@@ -21,7 +21,6 @@ constexpr int MAX_POINTS = 19;
 
 constexpr int COLUMN_BITS = 16; // fraction bits of an edge's column
 constexpr float COLUMN_ONE = 1 << COLUMN_BITS;
-constexpr float TEXEL_SCALE = 1 << TEXEL_BITS;
 
 struct Outline {
     std::array<Vec3, MAX_POINTS> points; // clockwise
@@ -148,7 +147,7 @@ SpanSetup D_SpriteGradients(const SpriteImage& image, const Axes& axes, Vec3 eye
     const Vec3 s_axis = R_ToViewSpace(axes.right);
     const Vec3 t_axis = R_ToViewSpace(-axes.up);
     const auto bias = [eye = R_ToViewSpace(eye)](Vec3 axis, double origin_texel) {
-        return ToInt(std::trunc(Dot(eye, axis) * TEXEL_SCALE + 0.5) + origin_texel * TEXEL_SCALE);
+        return ToInt(std::trunc(Dot(eye, axis) * TEXEL_ONE + 0.5) + origin_texel * TEXEL_ONE);
     };
     return {
         .source = image.pixels.data(),

@@ -280,7 +280,7 @@ TEST_F(DrawersTest, ColoredTrianglesMatchThePlainShader)
             return ProjectedVertex<ColoredAliasShader>{
                 u, v, {u << 16, 0, INT32_MAX, red, green, blue}};
         };
-        raster.ScanTriangle(vertex(0, 0), vertex(PALETTE_COLORS, 0), vertex(0, 2));
+        raster.D_RasterizeTriangle(vertex(0, 0), vertex(PALETTE_COLORS, 0), vertex(0, 2));
         for (int x = 0; x < PALETTE_COLORS; x++)
             ASSERT_EQ(Pixel(x, 0), raster.shader(x, light_at(x))) << round << ' ' << x;
     }
