@@ -20,7 +20,8 @@ namespace {
 template <typename T>
 class ClipPool {
 public:
-    ClipPool(size_t step, const char* contents) : step_(step), capacity_(step), contents_(contents)
+    ClipPool(size_t step, const char* complaint)
+        : step_(step), capacity_(step), complaint_(complaint)
     {
     }
 
@@ -37,7 +38,7 @@ public:
         if (records_.size() + count <= capacity_)
             return true;
         exhausted_ = true;
-        Con_Printf("Out of %s for bmodel\n", contents_);
+        Con_Printf("%s", complaint_);
         return false;
     }
 
@@ -47,12 +48,12 @@ private:
     std::vector<T> records_;
     size_t step_;
     size_t capacity_;
-    const char* contents_;
+    const char* complaint_;
     bool exhausted_ = false;
 };
 
-ClipPool<Vec3> clip_vertices(500, "verts");
-ClipPool<BrushEdge> clip_edges(1000, "edges");
+ClipPool<Vec3> clip_vertices(500, "Out of verts for bmodel\n");
+ClipPool<BrushEdge> clip_edges(1000, "Out of edges for bmodel\n");
 
 // The outlines of a polygon's parts in front of a plane and behind it; null where there is none.
 using Halves = std::array<BrushEdge*, 2>;
@@ -133,6 +134,26 @@ void SubmitInPieces(const ModelView& view, MapSurface& face, const MapNode& top,
     R_SplitBrushPolyByWorldNodes(view, outline, top, face, clipflags);
 }
 
+void R_DrawBrushEntityFacesClipped(const ModelView& view, std::span<MapSurface> faces,
+                                   const MapNode& top, ClipFlags clipflags)
+{
+    for (MapSurface& face : faces) {
+        if (FacesTheEye(face, PlaneDistance(*face.plane, view.origin)))
+            SubmitInPieces(view, face, top, clipflags);
+    }
+}
+
+void SubmitFacesInLeaf(const ModelView& view, std::span<MapSurface> faces, const MapLeaf& leaf,
+                       ClipFlags clipflags)
+{
+    for (MapSurface& face : faces) {
+        if (FacesTheEye(face, PlaneDistance(*face.plane, view.origin)) && !R_SkyBoxReplaces(face)) {
+            r_surfacekey = leaf.key;
+            R_SubmitWorldFace(view, face, clipflags);
+        }
+    }
+}
+
 // The leaf that holds the box, or else the first node that splits it. Null when it cannot be seen.
 const MapCell* R_FindSplittingNode(Vec3 mins, Vec3 maxs)
 {
@@ -198,16 +219,11 @@ void SubmitBrushEntity(const Entity& entity)
         return;
 
     const ModelView view = R_RotateViewForBrushEntity(entity);
-    for (MapSurface& face : model.surfaces.subspan(model.firstface, model.numfaces)) {
-        if (!FacesTheEye(face, PlaneDistance(*face.plane, view.origin)))
-            continue;
-        if (!top->IsLeaf()) {
-            SubmitInPieces(view, face, top->AsNode(), *clipflags);
-        } else if (!R_SkyBoxReplaces(face)) {
-            r_surfacekey = top->AsLeaf().key;
-            R_SubmitWorldFace(view, face, *clipflags);
-        }
-    }
+    const std::span<MapSurface> faces = model.surfaces.subspan(model.firstface, model.numfaces);
+    if (top->IsLeaf())
+        SubmitFacesInLeaf(view, faces, top->AsLeaf(), *clipflags);
+    else
+        R_DrawBrushEntityFacesClipped(view, faces, top->AsNode(), *clipflags);
 }
 
 } // namespace

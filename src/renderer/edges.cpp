@@ -16,7 +16,6 @@
 namespace {
 
 constexpr float NEAR_Z = 0.01f;
-constexpr float EDGE_ONE = 1 << EDGE_FRACTION_BITS;
 
 // A MapEdge's cacheoffset is the index of its ScanEdge, or one of these.
 constexpr uint32_t CACHE_CLIPPED = 0x7FFFFFFF;   // each face must clip it for itself

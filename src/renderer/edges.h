@@ -12,6 +12,8 @@
 constexpr int INITIAL_EDGES = 2400;
 constexpr int INITIAL_SURFACES = 800;
 
+constexpr int EDGE_ONE = 1 << EDGE_FRACTION_BITS; // a pixel, in an edge's x
+
 constexpr int NO_EDGE = -1;
 constexpr int BORDER_EDGES = 4; // count against the capacity, though no record is kept for them
 constexpr int NO_SURFACE = 0;

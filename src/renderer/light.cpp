@@ -154,9 +154,9 @@ void R_FlagSurfacesForLights(const Model& model, int frame)
 
 void R_MarkDynamicLights()
 {
+    const int coming_frame = r_framenumber + 1;
     if (cl.worldmodel)
-        R_FlagSurfacesForLights(*cl.worldmodel,
-                                r_framenumber + 1); // the frame that is about to begin
+        R_FlagSurfacesForLights(*cl.worldmodel, coming_frame);
 }
 
 int R_LightLevelAtPoint(Vec3 point)

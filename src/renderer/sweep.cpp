@@ -67,7 +67,6 @@ void StepActiveEdges(int row)
 // they count as meeting there, and the one that is coming nearer wins.
 bool IsNearerAt(const SpanSurface& surface, const SpanSurface& rival, int64_t u, int row)
 {
-    constexpr int EDGE_ONE = 1 << EDGE_FRACTION_BITS;
     const double x = static_cast<float>(u - (EDGE_ONE - 1)) / EDGE_ONE;
     const auto zi_of = [&](const ScreenPlane& iz) { return iz.At(0, row) + x * iz.stepu; };
 

@@ -83,8 +83,8 @@ void R_SetViewProjection(const ViewRect& full, int lineadj, float aspect)
 
     const auto width = static_cast<float>(r_viewdef.rect.width);
     const auto height = static_cast<float>(r_viewdef.rect.height);
+    // The view's width at a distance of 1.
     const auto fovscale = static_cast<float>(2 * std::tan(r_viewdef.fovx / 360 * std::numbers::pi));
-    r_viewdef.fovscale = fovscale;
 
     r_projscalex = width / fovscale;
     r_projscaley = r_projscalex * aspect;

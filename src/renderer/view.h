@@ -45,7 +45,6 @@ struct ViewDef {
     float fbottomadj = 0;
     int64_t xfixed = 0; // the limits of an edge's x
     int64_t rightfixed = 0;
-    float fovscale = 0; // the view's width at a distance of 1
 
     int ambientlight = 0; // the least light on a model; not negative
     int ambientbase = 0;  // added to every light-map sample, in 1/256
