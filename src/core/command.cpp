@@ -171,8 +171,9 @@ void Cmd_Alias_f()
 {
     if (Cmd_Argc() == 1) {
         Con_Printf("Current alias commands:\n");
-        for (auto alias = cmd_aliases.rbegin(); alias != cmd_aliases.rend(); ++alias)
-            Con_Printf("%s : %s\n", alias->name.c_str(), alias->value.c_str());
+        std::for_each(cmd_aliases.rbegin(), cmd_aliases.rend(), [](const CmdAlias& alias) {
+            Con_Printf("%s : %s\n", alias.name.c_str(), alias.value.c_str());
+        });
         return;
     }
 

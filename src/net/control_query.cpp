@@ -52,8 +52,8 @@ double rule_deadline = 0;
 
 void PrintPlayer()
 {
-    MSG_ReadByte();                            // the number that was asked for
-    const std::string name = MSG_ReadString(); // a copy: the next read reuses the text
+    MSG_ReadByte();                                  // the number that was asked for
+    const auto name = std::string(MSG_ReadString()); // a copy: the next read reuses the text
     const int colors = MSG_ReadLong();
     const int frags = MSG_ReadLong();
     const int seconds = MSG_ReadLong();
@@ -98,7 +98,7 @@ bool ReadRule()
         Con_Printf("Unexpected repsonse to Rule Info request\n");
         return false;
     }
-    const std::string name = MSG_ReadString(); // a copy: the next read reuses the text
+    const auto name = std::string(MSG_ReadString()); // a copy: the next read reuses the text
     if (name.empty())
         return false;
     Con_Printf("%-16.16s  %-16.16s\n", name.c_str(), MSG_ReadString().c_str());
