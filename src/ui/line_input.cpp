@@ -81,9 +81,10 @@ void RecallNewer()
     edit_lines[edit_line] = edit_history == edit_line ? PROMPT : edit_lines[edit_history];
 }
 
+// The console is drawn into the 2D layer, so its rows are the layer's, not the frame's.
 void ScrollBack(int lines)
 {
-    const int limit = std::max(con_totallines - vid.height / GLYPH_SIZE - 1, 0);
+    const int limit = std::max(con_totallines - vid.layerheight / GLYPH_SIZE - 1, 0);
     con_backscroll = std::clamp(con_backscroll + lines, 0, limit);
 }
 

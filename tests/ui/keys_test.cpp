@@ -182,10 +182,17 @@ TEST_F(Keys, ScrollingBackStaysInsideTheText)
     StartAtConsole();
     Tap({K_PGUP, K_PGUP, K_MWHEELDOWN});
     EXPECT_EQ(con_backscroll, 2);
-    Tap({K_HOME, K_PGUP});
-    EXPECT_EQ(con_backscroll, con_totallines - vid.height / 8 - 1);
     Tap({K_END, K_PGDN});
     EXPECT_EQ(con_backscroll, 0);
+
+    // A tall window still has a 2D layer of 25 rows, and the ring keeps 390 lines at its width.
+    Resize(1920, 1080);
+    for (int line = 1; line <= 400; ++line)
+        Con_Printf("line %03d\n", line);
+    Tap({K_HOME, K_PGUP});
+    SCR_UpdateScreen();
+    EXPECT_TRUE(ShowsText(Buffer::Layer, 8, 0, "line 014"));
+    EXPECT_TRUE(ShowsText(Buffer::Layer, 8, 176, "line 036"));
 
     Resize(320, 4000); // more rows than the ring has lines
     Tap(K_PGUP);
