@@ -9,6 +9,7 @@
 #include "core/filesystem.h"
 #include "scene/screen_state.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -23,7 +24,7 @@ static_assert(sizeof(RecordHead) == 16);
 struct TimeDemo {
     uint32_t startframe = 0;
     std::optional<uint32_t> lastframe; // the host frame that got the latest message
-    float starttime = 0;
+    double starttime = 0; // as exact as realtime, so that a run inside one frame lasts 0 seconds
 };
 
 File recording;
@@ -80,7 +81,7 @@ bool IsMessageDue()
     if (std::exchange(timing.lastframe, host_framecount) == host_framecount)
         return false;
     if (host_framecount == timing.startframe + 1) // the first frame went into loading
-        timing.starttime = static_cast<float>(realtime);
+        timing.starttime = realtime;
     return true;
 }
 
@@ -139,9 +140,11 @@ void StartPlayback(const std::string& demo)
     cls.forcetrack = ReadForcedTrack(*playback);
 }
 
+// The frame in which the timedemo began went into loading, and is not counted. A demo that ended
+// within it counts no frames.
 void ReportTimeDemo()
 {
-    const auto frames = static_cast<int>(host_framecount - timing.startframe - 1);
+    const int frames = std::max(static_cast<int>(host_framecount - timing.startframe) - 1, 0);
     auto seconds = static_cast<float>(realtime - timing.starttime);
     if (seconds == 0)
         seconds = 1;
@@ -225,7 +228,7 @@ void CL_TimeDemo_f()
     }
     StartPlayback(Cmd_Argv(1));
     cls.timedemo = cls.demoplayback;
-    timing = {.startframe = host_framecount, .starttime = static_cast<float>(realtime)};
+    timing = {.startframe = host_framecount, .starttime = realtime};
 }
 
 } // namespace

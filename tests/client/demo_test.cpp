@@ -1,5 +1,6 @@
 // The demo file, and the pace at which it plays.
 #include "client/fixture.h"
+#include "core/clock.h"
 #include "core/error.h"
 #include "formats/archive.h"
 
@@ -96,6 +97,18 @@ TEST_F(Demos, TimedemoTakesOneMessageAFrame)
     });
     EXPECT_THAT(report, EndsWith("20 frames  10.0 seconds   2.0 fps\n"));
     EXPECT_FALSE(cls.timedemo);
+}
+
+TEST_F(Demos, ATimedemoThatEndsAtOnceReportsNoFrames)
+{
+    dir.Write("kx1/a.dem", "-1\n");
+    realtime = 0.1; // which no float holds
+    const std::pair<double, const char*> runs[] = {{0, "0 frames   1.0 seconds   0.0 fps\n"},
+                                                   {0.5, "0 frames   0.5 seconds   0.0 fps\n"}};
+    for (const auto& run : runs) {
+        Type("timedemo a");
+        EXPECT_THAT(OutputOf([&] { Frame(run.first); }), EndsWith(run.second));
+    }
 }
 
 TEST_F(Demos, EndWithTheirEntryInAnArchive)
