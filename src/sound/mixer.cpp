@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 
 Cvar snd_mixahead{"_snd_mixahead", "0.1", CVAR_ARCHIVE};
 
@@ -28,17 +30,32 @@ int RingFrames()
     return dma.samples / DmaBuffer::channels;
 }
 
+// Moves a sound time back by whole turns of the ring. A time long past stays in the past.
+int EarlierBy(int time, int frames)
+{
+    return static_cast<int>(std::max<int64_t>(int64_t{time} - frames, INT_MIN));
+}
+
+// Starts the sound time over before it overflows. Every time moves back by the same whole turns of
+// the ring, so that each still falls on its place in the ring and every sound plays on unbroken.
+void StartClockOver()
+{
+    const int frames = std::exchange(mixer.snd_wraps, 0) * RingFrames();
+    paintedtime -= frames;
+    for (auto* channels : {&snd_channels, &snd_static_channels}) {
+        for (SoundChannel& channel : *channels)
+            channel.end_time = EarlierBy(channel.end_time, frames);
+    }
+}
+
 // The sound time of the block that the device takes next.
 int FollowDevice()
 {
     const int position = SNDDMA_Position();
     if (position < std::exchange(mixer.last_position, position)) {
         ++mixer.snd_wraps;
-        if (paintedtime > LATEST_SOUND_TIME) { // start over, before the times overflow
-            mixer.snd_wraps = 0;
-            paintedtime = RingFrames();
-            S_StopAllSounds();
-        }
+        if (paintedtime > LATEST_SOUND_TIME)
+            StartClockOver();
     }
     return mixer.snd_wraps * RingFrames() + position / DmaBuffer::channels;
 }

@@ -32,7 +32,8 @@ struct SoundChannel {
 inline std::deque<SoundChannel> snd_channels; // the ambient channels come first
 inline std::deque<SoundChannel> snd_static_channels;
 
-// Sound time counts the output's frames. Everything before this one has been mixed.
+// Sound time counts the output's frames. Everything before this one has been mixed. Every few hours
+// it starts over, and every channel's end time moves back with it.
 inline int paintedtime = 0;
 
 // Paints from the device's position up to the mix-ahead. Sound must be started.

@@ -1,8 +1,12 @@
 // Sound effects, judged by the samples that reach the device.
+#include "core/clock.h"
+#include "core/scoped.h"
 #include "formats/wav.h"
 #include "sound/mixer.h"
+#include "sound/output.h"
 #include "sound/recorder.h"
 #include "sound/sound.h"
+#include "system/posix/audio_sink.h"
 
 #include <gmock/gmock.h>
 
@@ -49,7 +53,11 @@ TEST_F(Effects, TonesWrittenBySoxKeepTheirPitchLevelAndLength)
     Start();
     for (const std::string format : {"-r 11025 -b 8", "-r 22050 -b 16", "-r 44100 -b 16"}) {
         const std::string name = format.substr(3, 5);
-        Shell("sox -D -n -c 1 " + format + " sound/" + name + ".wav synth 1 sine 440 vol 0.5");
+        Shell(std::string("sox -D -n -c 1 ")
+                  .append(format)
+                  .append(" sound/")
+                  .append(name)
+                  .append(".wav synth 1 sine 440 vol 0.5"));
         Type("play " + name);
         Record(1.5); // twice round the ring
 
@@ -99,6 +107,31 @@ TEST_F(Effects, StaticLoopsAreSeamlessAndMixedAsOne)
     Type("snd_show 0;stopsound");
     Record(0.5);
     EXPECT_EQ(Peak(left), 0);
+}
+
+TEST_F(Effects, SoundsPlayOnThroughTheClocksStartingOver)
+{
+    dir.Write("kx1/sound/long.wav", Tone(22050)); // longer than the ring
+    Start();
+    {
+        // Hours of silence, unheard, until the next turn of the ring must start the clock over.
+        const ScopedValue deaf(audio_sink, {});
+        while (paintedtime <= 0x40000000) {
+            realtime += 0.2;
+            SNDDMA_Refill();
+            S_Update({}, {0, -1, 0});
+        }
+    }
+    S_StartStaticSound(S_PrecacheSound("loop.wav"), {0, 500, 0}, 255, 64); // on the left
+    S_StartSound(2, 1, S_PrecacheSound("long.wav"), {0, -500, 0}, 1, 1);   // on the right
+    Record(1.5);
+    ASSERT_LT(paintedtime, 2 * RATE);
+
+    EXPECT_GT(Sounding(left).size(), 1.35 * RATE);
+    EXPECT_NEAR(Peak(left), FULL_VOLUME, 0.005);
+    EXPECT_LT(LargestStep(Sounding(left)), 0.05);
+    EXPECT_NEAR(Sounding(right).size(), RATE, 20);
+    EXPECT_LT(LargestStep(Sounding(right).subspan(100, RATE - 200)), 0.04);
 }
 
 TEST_F(Effects, OnlyTheSameEntityAndChannelReplacesASound)
