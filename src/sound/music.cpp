@@ -4,9 +4,9 @@
 #include "core/arguments.h"
 #include "core/command.h"
 #include "core/console.h"
+#include "core/cvar.h"
 #include "core/filesystem.h"
 #include "sound/output.h"
-#include "sound/sound.h"
 #include "sound/vorbis.h"
 #include "system/audio.h"
 
@@ -16,6 +16,9 @@
 #include <optional>
 
 namespace {
+
+// The music's on/off switch. It is the music's own, so that it works without sound effects.
+Cvar bgmvolume{"bgmvolume", "1", CVAR_ARCHIVE};
 
 constexpr std::string_view TRACK_PREFIX = "music/track";
 constexpr int FIRST_TRACK = 2;
@@ -209,6 +212,7 @@ void CDAudio_CD_f()
 
 void CDAudio_Init()
 {
+    Cvar_RegisterVariable(bgmvolume); // also without music, so that the setting is kept
     if (COM_CheckParm("-nocdaudio"))
         return;
     music.enabled = true;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+// Registers `bgmvolume`, and then, unless the music is turned off on the command line, "cd".
 void CDAudio_Init();
 
 void CDAudio_Play(uint8_t track, bool looping);

@@ -16,7 +16,6 @@
 #include <algorithm>
 
 Cvar volume{"volume", "0.7", CVAR_ARCHIVE};
-Cvar bgmvolume{"bgmvolume", "1", CVAR_ARCHIVE};
 
 namespace {
 
@@ -158,8 +157,8 @@ void S_Startup()
         return;
 
     S_InitCommands();
-    Cvar_RegisterVariables(nosound, volume, precache, loadas8bit, bgmvolume, bgmbuffer,
-                           ambient_level, ambient_fade, snd_noextraupdate, snd_show, snd_mixahead);
+    Cvar_RegisterVariables(nosound, volume, precache, loadas8bit, bgmbuffer, ambient_level,
+                           ambient_fade, snd_noextraupdate, snd_show, snd_mixahead);
 
     if (COM_CheckParm("-simsound")) {
         SNDDMA_InitSimulated();

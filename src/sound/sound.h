@@ -10,7 +10,6 @@
 struct SoundEffect;
 
 extern Cvar volume;
-extern Cvar bgmvolume;
 
 inline bool sound_started = false;
 inline Vec3 listener_origin; // as of the last S_Update

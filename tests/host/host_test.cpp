@@ -82,7 +82,7 @@ TEST_F(Host, QuitAsksUnlessItComesFromTheConsoleAndThenWritesTheSettings)
     EXPECT_THAT(Config(), StartsWith("bind \"SPACE\" \"+jump\"\njoystick \"0\"\n"));
     EXPECT_EQ(names, "bind joystick m_side m_forward m_yaw m_pitch sensitivity lookstrafe "
                      "lookspring cl_backspeed "
-                     "cl_forwardspeed _cl_color _cl_name _snd_mixahead bgmvolume volume viewsize "
+                     "cl_forwardspeed _cl_color _cl_name bgmvolume _snd_mixahead volume viewsize "
                      "_config_modem_hangup "
                      "_config_modem_init _config_modem_clear _config_modem_dialtype "
                      "_config_com_modem _config_com_baud "

@@ -14,8 +14,10 @@ protected:
     {
         Encode("track02", "-r 44100 -c 2", 440);
         Encode("track3", "-r 22050 -c 1", 660);
-        Start();
+        Start(Options());
     }
+
+    virtual std::vector<std::string> Options() const { return {}; }
 
     // Half a second, which is a whole number of periods.
     void Encode(const std::string& name, const std::string& format, int frequency) const
@@ -73,6 +75,22 @@ TEST_F(Music, TheVolumeIsASwitchThatUnpausingDoesNotTouch)
     Run(0.1);
     EXPECT_EQ(State(), "Currently looping track 2\n");
     EXPECT_EQ(Type("bgmvolume"), "\"bgmvolume\" is \"1.000000\"\n");
+}
+
+class MusicAlone : public Music {
+protected:
+    std::vector<std::string> Options() const override { return {"-nosound"}; }
+};
+
+TEST_F(MusicAlone, PlaysAndIsSwitchedWithoutSoundEffects)
+{
+    Type("cd loop 2");
+    Run(0.2);
+    EXPECT_EQ(State(), "Currently looping track 2\n");
+    EXPECT_NEAR(Peak(music), 0.5, 0.03);
+    EXPECT_EQ(Type("bgmvolume 0;bgmvolume"), "\"bgmvolume\" is \"0\"\n");
+    Run(0.1);
+    EXPECT_EQ(State(), "Paused looping track 2\n");
 }
 
 TEST_F(Music, AFailedStartSaysWhyAndLeavesNothingPlaying)
