@@ -137,6 +137,7 @@ uint8_t* FreshBlock(MapSurface& face, const MapTexture& texture, int mip, int64_
         block = &D_SCAlloc(width, width * height);
         block->owner = &block;
     } else if (block->texture == &texture && block->stylevalues == stylevalues &&
+               block->ambient == r_viewdef.ambientbase &&
                (dynamic ? block->dynamic && block->frame == r_framenumber : !block->dynamic)) {
         return block->Data();
     }
