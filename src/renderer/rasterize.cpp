@@ -1,13 +1,17 @@
 // Chooses each surface's mip level and source, and works out how its texture lies on the screen.
 #include "renderer/rasterize.h"
 
+#include "models/palette.h"
 #include "renderer/frame.h"
 #include "renderer/sky.h"
 #include "renderer/surface_cache.h"
 #include "renderer/turbulence.h"
 #include "renderer/variables.h"
 
+#include "scene/scene.h"
+
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -16,6 +20,9 @@ constexpr ScreenPlane FARTHEST_DEPTH{-0.9f, 0, 0};
 
 // The least pixels per texel at which each of the sharper levels is used.
 constexpr std::array<float, MIP_LEVELS - 1> MIP_THRESHOLDS = {1, 0.4f, 0.2f};
+
+// The colours that r_drawflat gives the faces in turn: with more, they would lie closer together.
+constexpr size_t FLAT_COLORS = 8;
 
 int MipLevelOf(const SpanSurface& surface)
 {
@@ -145,11 +152,43 @@ void DrawFence(const ModelView& view, const SpanSurface& surface)
     D_FenceSpans(surface.spans, CachedSurfaceSetup(view, surface));
 }
 
-// Any colour will do, so long as a face keeps it and its neighbours differ.
-void DrawFlat(const SpanSurface& surface)
+// A few entries of the palette, each as far in colour as can be from all those before it, so that
+// any two of them differ as much as the palette allows.
+struct FlatColors {
+    std::array<uint8_t, FLAT_COLORS> entries{};
+    size_t count = 0;
+};
+
+FlatColors ChooseFlatColors()
 {
-    const uintptr_t number = reinterpret_cast<uintptr_t>(surface.face) / sizeof(MapSurface);
-    D_FillSurfaceSpans(surface.spans, static_cast<uint8_t>(number));
+    FlatColors colors;
+    std::array<int, PALETTE_COLORS> nearest; // squared, to the nearest entry chosen so far
+    nearest.fill(INT_MAX);
+    while (colors.count < FLAT_COLORS) {
+        const auto farthest = std::ranges::max_element(nearest); // the first wins a tie
+        if (*farthest == 0)
+            break; // the palette holds no other colour
+        const auto entry = static_cast<int>(farthest - nearest.begin());
+        colors.entries[colors.count++] = static_cast<uint8_t>(entry);
+        for (int other = 0; other < PALETTE_COLORS; other++) {
+            nearest[other] =
+                std::min(nearest[other], SquaredDistance(PaletteColor(entry), PaletteColor(other)));
+        }
+    }
+    return colors;
+}
+
+// A face is known by its place in its model's file, and faces that come one after another there
+// take different colours. They are often neighbours on the screen as well.
+void DrawFlat(const SpanSurface& surface, const FlatColors& colors)
+{
+    uint8_t color = colors.entries[0]; // the background's
+    if (surface.face) {
+        const BrushModelData& model = surface.entity ? *surface.entity->model : *cl.worldmodel;
+        const auto number = static_cast<size_t>(surface.face - model.surfaces.data());
+        color = colors.entries[number % colors.count];
+    }
+    D_FillSurfaceSpans(surface.spans, color);
     D_DepthSpans(surface.spans, surface.iz);
 }
 
@@ -171,8 +210,11 @@ void DrawPass(std::span<const SpanSurface> surfaces, bool fences)
 void D_RasterizeSurfaces(std::span<const SpanSurface> surfaces)
 {
     if (r_drawflat.value != 0) {
-        for (const SpanSurface& surface : surfaces)
-            DrawFlat(surface);
+        const FlatColors colors = ChooseFlatColors();
+        for (const SpanSurface& surface : surfaces) {
+            if (surface.spans)
+                DrawFlat(surface, colors);
+        }
         return;
     }
     // Fences are tested against the depths of all that is opaque.

@@ -1,5 +1,6 @@
 // Whole frames: the reference pictures, and what a frame does besides drawing.
 #include "core/command.h"
+#include "models/palette.h"
 #include "renderer/courtyard.h"
 #include "renderer/efrags.h"
 #include "renderer/frame.h"
@@ -271,6 +272,20 @@ TEST_F(FrameTest, AFaceInTooManyPiecesIsWholeOnceThePoolsHaveGrown)
     }
 }
 
+TEST_F(FrameTest, AChangeOfAmbientLightRelightsEveryFace)
+{
+    LoadCourtyard();
+    Draw(IN_HALL);
+    for (const char* ambient : {"40", "-20", "0"}) {
+        Cvar_Set("r_ambient", ambient);
+        Draw(IN_HALL);
+        const Bytes kept = Frame();
+        D_FlushSurfaceCache();
+        Draw(IN_HALL);
+        EXPECT_EQ(kept, Frame()) << ambient;
+    }
+}
+
 TEST_F(FrameTest, StaticEntitiesAreDrawnOncePerViewUntilUnlinked)
 {
     LoadCourtyard();
@@ -366,6 +381,36 @@ TEST_F(FrameTest, CheatsWorkOnlyInOnesOwnGame)
     cl.maxclients = 1;
     r_localserver = false;
     EXPECT_EQ(frame_with("r_draworder"), fair);
+}
+
+// Where two faces meet on the screen, their colours are the same or far apart, in any palette.
+TEST_F(FrameTest, FlatColorsShowWhereFacesMeet)
+{
+    LoadCourtyard();
+    Cvar_Set("r_drawflat", "1");
+    Bytes greys;
+    for (int entry = 0; entry < PALETTE_COLORS; entry++)
+        greys.insert(greys.end(), 3, static_cast<uint8_t>(entry));
+
+    for (const Bytes& palette : {host_palette, greys}) {
+        host_palette = palette;
+        Draw(OVERLOOK, TOWARD_PASSAGE);
+        std::set<uint8_t> colors;
+        int closest = INT_MAX; // squared
+        for (int y = 0; y + 1 < vid.height; y++) {
+            for (int x = 0; x + 1 < vid.width; x++) {
+                colors.insert(Pixel(x, y));
+                for (const uint8_t next : {Pixel(x + 1, y), Pixel(x, y + 1)}) {
+                    if (next != Pixel(x, y)) {
+                        closest = std::min(closest, SquaredDistance(PaletteColor(Pixel(x, y)),
+                                                                    PaletteColor(next)));
+                    }
+                }
+            }
+        }
+        EXPECT_GE(colors.size(), 8);
+        EXPECT_GE(closest, 40 * 40) << std::sqrt(closest);
+    }
 }
 
 TEST_F(FrameTest, TimeRefreshTurnsOnceOrSaysThatThereIsNoLevel)
