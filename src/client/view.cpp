@@ -225,8 +225,10 @@ void V_SetupViewFromPlayer(Entity& player)
     r_viewdef.angles += cl.punchangle;
 
     SmoothStairs(player.origin.z);
-    if (chase_active.value != 0)
+    if (chase_active.value != 0) {
         PlaceChaseCamera();
+        cl.viewent.model = nullptr; // held at the eye, it would show through the player's head
+    }
 }
 
 void SetupIntermissionView(const Entity& camera)

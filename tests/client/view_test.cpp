@@ -4,6 +4,7 @@
 #include "client/view.h"
 #include "core/clock.h"
 #include "models/palette.h"
+#include "renderer/video.h"
 #include "renderer/view.h"
 
 #include <algorithm>
@@ -86,6 +87,22 @@ TEST_F(View, ChaseCameraStandsBehindAndAimsAtTheSameSpot)
 
     cl.viewangles[PITCH] = 45; // at the floor
     EXPECT_NEAR(Look().angles[PITCH], std::atan(std::sqrt(0.5)) / RADIANS_PER_DEGREE, 0.01);
+}
+
+// The weapon is held at the eye, where the chase camera sees the back of the player's head.
+TEST_F(View, ChaseCameraLeavesTheWeaponOut)
+{
+    cl.stats[STAT_WEAPON] = CUBE;
+    const auto frame_with = [](const char* lines) {
+        Type(lines);
+        Look();
+        return Bytes(vid.buffer, vid.buffer + vid.rowbytes * vid.height);
+    };
+    const Bytes chased = frame_with("chase_active 1; r_drawviewmodel 1");
+    EXPECT_TRUE(chased == frame_with("r_drawviewmodel 0"));
+
+    frame_with("chase_active 0; r_drawviewmodel 1");
+    EXPECT_EQ(cl.viewent.model, cl.model_precache[CUBE]);
 }
 
 TEST_F(View, StandsStillWhilePausedEvenInStereo)
