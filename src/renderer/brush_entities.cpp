@@ -211,14 +211,14 @@ void SubmitBrushEntity(const Entity& entity)
     const std::optional<ClipFlags> clipflags = CullEntity(entity, box);
     if (!clipflags)
         return;
+    const ModelView view = R_RotateViewForBrushEntity(entity);
     if (model.firstface != 0) // a model with a file of its own, shown many times, stays unlit
-        R_FlagSurfacesForLights(model, r_framenumber);
+        R_FlagSurfacesForLights(view, r_framenumber);
 
     const MapCell* top = R_FindSplittingNode(box.mins, box.maxs);
     if (!top)
         return;
 
-    const ModelView view = R_RotateViewForBrushEntity(entity);
     const std::span<MapSurface> faces = model.surfaces.subspan(model.firstface, model.numfaces);
     if (top->IsLeaf())
         SubmitFacesInLeaf(view, faces, top->AsLeaf(), *clipflags);

@@ -16,7 +16,7 @@ constexpr int BRIGHTNESS_PER_LETTER = 22; // 'm' is a little above normal
 constexpr float FLOOR_SEARCH_DEPTH = 2048;
 constexpr int FULL_LIGHT = 255;
 
-std::span<MapSurface> FacesOf(const Model& model, const MapNode& node)
+std::span<MapSurface> FacesOf(const BrushModelData& model, const MapNode& node)
 {
     return model.surfaces.subspan(node.firstsurface, node.numsurfaces);
 }
@@ -33,20 +33,22 @@ void FlagFace(MapSurface& face, size_t light, int frame)
     face.lightbits[word] |= 1U << light % LIGHTS_PER_WORD;
 }
 
-void R_FlagSurfacesForLight(const Model& model, size_t index, const MapCell* cell, int frame)
+// `origin` is the light's, in the model's space.
+void R_FlagSurfacesForLight(const BrushModelData& model, size_t index, Vec3 origin,
+                            const MapCell* cell, int frame)
 {
-    const DynamicLight& light = cl_dynamic_lights[index];
+    const float radius = cl_dynamic_lights[index].radius;
     while (!cell->IsLeaf()) {
         const MapNode& node = cell->AsNode();
-        const float distance = PlaneDistance(*node.plane, light.origin);
-        if (distance > light.radius) {
+        const float distance = PlaneDistance(*node.plane, origin);
+        if (distance > radius) {
             cell = node.children[0];
             continue;
         }
-        if (distance >= -light.radius) {
+        if (distance >= -radius) {
             for (MapSurface& face : FacesOf(model, node))
                 FlagFace(face, index, frame);
-            R_FlagSurfacesForLight(model, index, node.children[0], frame);
+            R_FlagSurfacesForLight(model, index, origin, node.children[0], frame);
         }
         cell = node.children[1];
     }
@@ -140,15 +142,16 @@ void R_StepLightStyles()
     }
 }
 
-void R_FlagSurfacesForLights(const Model& model, int frame)
+void R_FlagSurfacesForLights(const ModelView& view, int frame)
 {
+    const BrushModelData& model = *view.model;
     if (model.nodes.empty())
         return;
     const MapNode& root = model.nodes[model.hulls[0].firstclipnode];
     for (size_t index = 0; index < cl_dynamic_lights.size(); index++) {
         const DynamicLight& light = cl_dynamic_lights[index];
         if (light.die >= cl.time && light.radius != 0)
-            R_FlagSurfacesForLight(model, index, &root, frame);
+            R_FlagSurfacesForLight(model, index, view.FromWorld(light.origin), &root, frame);
     }
 }
 
@@ -156,7 +159,7 @@ void R_MarkDynamicLights()
 {
     const int coming_frame = r_framenumber + 1;
     if (cl.worldmodel)
-        R_FlagSurfacesForLights(*cl.worldmodel, coming_frame);
+        R_FlagSurfacesForLights(ModelView{.model = cl.worldmodel}, coming_frame);
 }
 
 int R_LightLevelAtPoint(Vec3 point)

@@ -15,8 +15,11 @@ void R_StepLightStyles();
 
 constexpr size_t LIGHTS_PER_WORD = 32; // of a face's lightbits
 
-// Stamps the model's faces that a burning dynamic light may reach with `frame` and the light's bit.
-void R_FlagSurfacesForLights(const Model& model, int frame);
+struct ModelView;
+
+// Stamps the faces of the view's model that a burning dynamic light may reach with `frame` and the
+// light's bit.
+void R_FlagSurfacesForLights(const ModelView& view, int frame);
 
 // Red, green and blue, each on the scale of R_LightLevelAtPoint.
 using LightColor = std::array<int, 3>;

@@ -29,6 +29,9 @@ struct ModelView {
     {
         return {Dot(v, axes.right), Dot(v, axes.up), Dot(v, axes.forward)};
     }
+
+    // Where a point of the world, such as a dynamic light, lies among the model's planes.
+    Vec3 FromWorld(Vec3 point) const { return entity ? Rotate(point - entity->origin) : point; }
 };
 
 ModelView R_WorldView();

@@ -89,7 +89,7 @@ SpanSetup CachedSurfaceSetup(const ModelView& view, const SpanSurface& surface)
     const int mip = MipLevelOf(surface);
     const MapTexture& texture = R_TextureAnimation(*surface.face->texinfo->texture, view.entity);
     return D_SurfaceGradients(view, surface, mip,
-                              D_BuildCachedSurface(*surface.face, texture, mip));
+                              D_BuildCachedSurface(*surface.face, texture, mip, view));
 }
 
 SpanSetup D_TurbulentGradients(const SpanSurface& surface, const AxisMapping& s,
@@ -119,7 +119,7 @@ void DrawLiquid(const ModelView& view, const SpanSurface& surface)
         return;
     }
     const LiquidLight light{
-        .samples = D_BuildListLightmap(face, *face.texinfo->texture),
+        .samples = D_BuildListLightmap(face, *face.texinfo->texture, view),
         .columns = face.SamplesAlong(0),
         .rows = face.SamplesAlong(1),
         .bias = {s.Bias(FixedTexels(face.texmins[0], 0)), t.Bias(FixedTexels(face.texmins[1], 0))}};

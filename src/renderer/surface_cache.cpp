@@ -235,23 +235,25 @@ const MapTexture& R_TextureAnimation(const MapTexture& base, const Entity* entit
     return *texture;
 }
 
-const uint8_t* D_BuildCachedSurface(MapSurface& face, const MapTexture& texture, int mip)
+const uint8_t* D_BuildCachedSurface(MapSurface& face, const MapTexture& texture, int mip,
+                                    const ModelView& view)
 {
     const auto build = [&](uint8_t* pixels, SampleRect stale) {
         const std::span<int32_t> light =
             LightBuffer(SampleCount(face) * (face.rgbsamples ? COLOR_CHANNELS : 1));
         const SampleRect dynamic =
-            (face.rgbsamples ? R_BuildLightMapColored : R_BuildLightMap)(face, light);
+            (face.rgbsamples ? R_BuildLightMapColored : R_BuildLightMap)(face, light, view);
         R_DrawSurfaceBlocks({face, texture, light.data(), pixels, stale | dynamic}, mip);
         return dynamic;
     };
     return FreshBlock(face, texture, mip, face.extents[0] >> mip, face.extents[1] >> mip, build);
 }
 
-const int32_t* D_BuildListLightmap(MapSurface& face, const MapTexture& texture)
+const int32_t* D_BuildListLightmap(MapSurface& face, const MapTexture& texture,
+                                   const ModelView& view)
 {
     const auto build = [&](uint8_t* data, SampleRect /*stale*/) {
-        return R_BuildLightMap(face, {reinterpret_cast<int32_t*>(data), SampleCount(face)});
+        return R_BuildLightMap(face, {reinterpret_cast<int32_t*>(data), SampleCount(face)}, view);
     };
     const int64_t width = face.SamplesAlong(0) * int64_t{sizeof(int32_t)};
     return reinterpret_cast<int32_t*>(

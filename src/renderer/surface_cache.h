@@ -9,6 +9,7 @@
 #include <cstddef>
 
 struct Entity;
+struct ModelView;
 
 // In bytes: the base size for the frame, or what "-surfcachesize" asks for.
 size_t D_SurfaceCacheSize();
@@ -24,8 +25,11 @@ void D_BeginCacheFrame();
 // The frame of a texture that shows now. `entity` is null for the world.
 const MapTexture& R_TextureAnimation(const MapTexture& base, const Entity* entity);
 
-// The face's texels, lit: its extents, shifted down by `mip`, wide and high.
-const uint8_t* D_BuildCachedSurface(MapSurface& face, const MapTexture& texture, int mip);
+// The face's texels, lit: its extents, shifted down by `mip`, wide and high. `view` is of the model
+// that holds the face.
+const uint8_t* D_BuildCachedSurface(MapSurface& face, const MapTexture& texture, int mip,
+                                    const ModelView& view);
 
 // Only the grey light map, for a liquid.
-const int32_t* D_BuildListLightmap(MapSurface& face, const MapTexture& texture);
+const int32_t* D_BuildListLightmap(MapSurface& face, const MapTexture& texture,
+                                   const ModelView& view);

@@ -27,16 +27,18 @@ float SampleDistance(float from, int sample)
 }
 
 // Dynamic lights are white, and fade along an octagon that stands in for a circle.
+// `origin` is the source's, in the space of the face's model.
 template <int CHANNELS>
-SampleRect AddDynamicLight(const MapSurface& face, const DynamicLight& source, int32_t* light)
+SampleRect AddDynamicLight(const MapSurface& face, const DynamicLight& source, Vec3 origin,
+                           int32_t* light)
 {
-    const float height = PlaneDistance(*face.plane, source.origin);
+    const float height = PlaneDistance(*face.plane, origin);
     const float radius = source.radius - std::abs(height);
     if (radius < source.minlight)
         return {};
     const float reach = radius - source.minlight;
 
-    const Vec3 impact = source.origin - face.plane->normal * height;
+    const Vec3 impact = origin - face.plane->normal * height;
     const float s = face.texinfo->axes[0].TexelAt(impact) - static_cast<float>(face.texmins[0]);
     const float t = face.texinfo->axes[1].TexelAt(impact) - static_cast<float>(face.texmins[1]);
     const int columns = face.SamplesAlong(0);
@@ -60,20 +62,24 @@ SampleRect AddDynamicLight(const MapSurface& face, const DynamicLight& source, i
 }
 
 template <int CHANNELS>
-SampleRect R_AddDynamicLights(const MapSurface& face, int32_t* light)
+SampleRect R_AddDynamicLights(const MapSurface& face, const ModelView& view, int32_t* light)
 {
     const size_t count =
         std::min(cl_dynamic_lights.size(), face.lightbits.size() * LIGHTS_PER_WORD);
     SampleRect reached;
     for (size_t i = 0; i < count; i++) {
-        if (face.lightbits[i / LIGHTS_PER_WORD] >> i % LIGHTS_PER_WORD & 1)
-            reached = reached | AddDynamicLight<CHANNELS>(face, cl_dynamic_lights[i], light);
+        if (face.lightbits[i / LIGHTS_PER_WORD] >> i % LIGHTS_PER_WORD & 1) {
+            const DynamicLight& source = cl_dynamic_lights[i];
+            reached = reached |
+                      AddDynamicLight<CHANNELS>(face, source, view.FromWorld(source.origin), light);
+        }
     }
     return reached;
 }
 
 template <int CHANNELS>
-SampleRect SumLight(const MapSurface& face, const uint8_t* samples, std::span<int32_t> light)
+SampleRect SumLight(const MapSurface& face, const uint8_t* samples, std::span<int32_t> light,
+                    const ModelView& view)
 {
     std::fill(light.begin(), light.end(), r_viewdef.ambientbase);
     for (const uint8_t style : face.styles) {
@@ -85,30 +91,31 @@ SampleRect SumLight(const MapSurface& face, const uint8_t* samples, std::span<in
     }
     if (face.lightframe != r_framenumber)
         return {};
-    return R_AddDynamicLights<CHANNELS>(face, light.data());
+    return R_AddDynamicLights<CHANNELS>(face, view, light.data());
 }
 
 } // namespace
 
-SampleRect R_BuildLightMap(const MapSurface& face, std::span<int32_t> light)
+SampleRect R_BuildLightMap(const MapSurface& face, std::span<int32_t> light, const ModelView& view)
 {
     if (r_fullbright.value != 0 || cl.worldmodel->lighting.empty()) {
         std::fill(light.begin(), light.end(), 0);
         return {};
     }
-    const SampleRect dynamic = SumLight<1>(face, face.samples, light);
+    const SampleRect dynamic = SumLight<1>(face, face.samples, light, view);
     for (int32_t& value : light)
         value = std::clamp((FULL_SUM - value) >> 2, LEAST_DARKNESS, MOST_DARKNESS);
     return dynamic;
 }
 
-SampleRect R_BuildLightMapColored(const MapSurface& face, std::span<int32_t> light)
+SampleRect R_BuildLightMapColored(const MapSurface& face, std::span<int32_t> light,
+                                  const ModelView& view)
 {
     if (r_fullbright.value != 0 || cl.worldmodel->rgblighting.empty()) {
         std::fill(light.begin(), light.end(), MOST_BRIGHTNESS);
         return {};
     }
-    const SampleRect dynamic = SumLight<COLOR_CHANNELS>(face, face.rgbsamples, light);
+    const SampleRect dynamic = SumLight<COLOR_CHANNELS>(face, face.rgbsamples, light, view);
     for (int32_t& value : light)
         value = std::clamp(value, LEAST_BRIGHTNESS, MOST_BRIGHTNESS);
     return dynamic;

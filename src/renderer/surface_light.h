@@ -3,6 +3,7 @@
 #pragma once
 
 #include "models/map.h"
+#include "renderer/model_view.h"
 
 #include <algorithm>
 #include <climits>
@@ -35,6 +36,7 @@ struct SampleRect {
 constexpr SampleRect ALL_SAMPLES{0, 0, INT_MAX, INT_MAX};
 
 // Both fill `light` row by row. It has an entry for each sample, or one for each channel of each.
-// They return the samples that dynamic lights reach.
-SampleRect R_BuildLightMap(const MapSurface& face, std::span<int32_t> light);
-SampleRect R_BuildLightMapColored(const MapSurface& face, std::span<int32_t> light);
+// They return the samples that dynamic lights reach. `view` is of the model that holds the face.
+SampleRect R_BuildLightMap(const MapSurface& face, std::span<int32_t> light, const ModelView& view);
+SampleRect R_BuildLightMapColored(const MapSurface& face, std::span<int32_t> light,
+                                  const ModelView& view);

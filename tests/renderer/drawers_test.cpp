@@ -83,7 +83,7 @@ Bytes PlainSurface(const MapSurface& face, int mip)
 {
     std::vector<int32_t> light(face.SamplesAlong(0) * face.SamplesAlong(1) *
                                (face.rgbsamples ? 3 : 1));
-    (face.rgbsamples ? R_BuildLightMapColored : R_BuildLightMap)(face, light);
+    (face.rgbsamples ? R_BuildLightMapColored : R_BuildLightMap)(face, light, R_WorldView());
 
     const MapTexture& texture = *face.texinfo->texture;
     const int width = texture.width >> mip;
@@ -307,7 +307,8 @@ TEST_F(DrawersTest, LitSurfacesMatchThePlainLoopAtEveryMipLevel)
             for (MapSurface& face : cl.worldmodel->surfaces) {
                 for (int mip = 0; mip < MIP_LEVELS; mip++) {
                     const Bytes expected = PlainSurface(face, mip);
-                    const uint8_t* built = D_BuildCachedSurface(face, *face.texinfo->texture, mip);
+                    const uint8_t* built =
+                        D_BuildCachedSurface(face, *face.texinfo->texture, mip, R_WorldView());
                     ASSERT_EQ(Bytes(built, built + expected.size()), expected) << x << ' ' << mip;
                 }
             }

@@ -1,5 +1,6 @@
 // Whole frames: the reference pictures, and what a frame does besides drawing.
 #include "core/command.h"
+#include "formats/palette.h"
 #include "models/palette.h"
 #include "renderer/courtyard.h"
 #include "renderer/efrags.h"
@@ -283,6 +284,32 @@ TEST_F(FrameTest, AChangeOfAmbientLightRelightsEveryFace)
         D_FlushSurfaceCache();
         Draw(IN_HALL);
         EXPECT_EQ(kept, Frame()) << ambient;
+    }
+}
+
+// A light shines on a door, lift or platform where it stands now, and turned as it is now.
+TEST_F(FrameTest, DynamicLightsFollowAMovedOrTurnedBrushEntity)
+{
+    formats::Map map = formats::BoxRoom({-512, -512, 0}, {512, 512, 256});
+    map.entities.push_back({"plate", {}, {}, {formats::Box({-96, -16, -4}, {96, 16, 4}, "crate")}});
+    map.textures["crate"] = formats::Image(16, 16, formats::Shade(formats::Ramp::Grey, 0.5f));
+    LoadLevel(map);
+    Entity& plate = AddEntity("*1");
+
+    const std::pair<Vec3, float> places[] = {
+        {{0, 0, 60}, 0}, {{200, 100, 60}, 0}, {{-150, 50, 100}, 90}, {{100, -200, 30}, 200}};
+    for (const auto& [origin, yaw] : places) {
+        plate.origin = origin;
+        plate.angles = {0, yaw, 0};
+        const Vec3 spot = origin + AngleToAxes(plate.angles).forward * 70 + Vec3{0, 0, 4};
+        const Vec3 eye = spot + Vec3{0, 0, 100};
+
+        cl_dynamic_lights.clear();
+        Draw(eye, {90, 0, 0});
+        const uint8_t unlit = Pixel(vid.width / 2, vid.height / 2);
+        cl_dynamic_lights = {{.origin = spot + Vec3{0, 0, 20}, .radius = 100, .die = 10}};
+        Draw(eye, {90, 0, 0});
+        EXPECT_NE(Pixel(vid.width / 2, vid.height / 2), unlit) << origin.x << ' ' << yaw;
     }
 }
 
