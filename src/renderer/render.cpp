@@ -217,6 +217,7 @@ void R_NewMap()
     r_eyeleaf = nullptr;
     R_ClearParticles();
     R_ResetReportMaxima();
+    D_FitSurfaceCacheToLevel();
 
     for (const auto& texture : cl.worldmodel->textures) {
         if (texture && texture->name.starts_with("sky"))

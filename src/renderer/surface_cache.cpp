@@ -45,6 +45,10 @@ constexpr int64_t CACHE_BYTES_PER_PIXEL = 3;
 constexpr int64_t BLOCK_ALIGNMENT = alignof(SurfaceCacheBlock);
 constexpr int64_t MAX_EXCESS = 256; // anything more that is left over becomes a free block
 
+// The cache grows for a level's faces up to this block, and no further: only a damaged or hostile
+// map has a face that needs more, and drawing it stays fatal.
+constexpr int64_t MAX_LEVEL_BLOCK = 64 * KILOBYTE * KILOBYTE;
+
 constexpr std::array<uint8_t, 4> GUARD = {0, 1, 2, 3}; // ends the memory
 
 constexpr int ANIMATION_STEPS_PER_SECOND = 10;
@@ -56,6 +60,7 @@ int64_t d_cachesize = 0; // without the guard
 int64_t d_cacherover = 0;
 int64_t d_cachestartrover = 0; // when the frame began
 bool d_cachewrapped = false;   // in this frame
+int64_t d_levelcachesize = 0;  // what the largest block of the level needs, guard included
 
 std::vector<int32_t> light_buffer;
 
@@ -84,6 +89,24 @@ void CheckGuard()
         Sys_Error("D_CheckCacheGuard: failed");
 }
 
+// Of a block with `size` bytes of pixels, head included.
+int64_t BlockTotal(int64_t size)
+{
+    return (size + int64_t{sizeof(SurfaceCacheBlock)} + BLOCK_ALIGNMENT - 1) & -BLOCK_ALIGNMENT;
+}
+
+// The bytes of pixels in the largest block that a face can ask for: its texels at mip level 0, or a
+// liquid's light map. Sky has none.
+int64_t LargestBlockOf(const MapSurface& face)
+{
+    if (face.flags & (SURFACE_SKY | SURFACE_SKYBOX))
+        return 0;
+    if (face.flags & SURFACE_TURBULENT) {
+        return face.samples ? int64_t{face.SamplesAlong(0)} * face.SamplesAlong(1) * 4 : 0;
+    }
+    return int64_t{face.extents[0]} * face.extents[1];
+}
+
 // `width` and `size` are in bytes.
 SurfaceCacheBlock& D_SCAlloc(int64_t width, int64_t size)
 {
@@ -91,8 +114,7 @@ SurfaceCacheBlock& D_SCAlloc(int64_t width, int64_t size)
         Sys_Error("D_SCAlloc: bad cache width %" PRId64 "\n", width);
     if (size <= 0)
         Sys_Error("D_SCAlloc: bad cache size %" PRId64 "\n", size);
-    const int64_t total =
-        (size + int64_t{sizeof(SurfaceCacheBlock)} + BLOCK_ALIGNMENT - 1) & -BLOCK_ALIGNMENT;
+    const int64_t total = BlockTotal(size);
     if (total > d_cachesize)
         Sys_Error("D_SCAlloc: %" PRId64 " > cache size", total);
 
@@ -172,7 +194,28 @@ size_t D_SurfaceCacheSize()
     int64_t size = MIN_CACHE_SIZE + (pixels - MIN_CACHE_PIXELS) * CACHE_BYTES_PER_PIXEL;
     if (const std::string* kilobytes = COM_ParmValue("-surfcachesize"))
         size = COM_ParseInt(*kilobytes) * KILOBYTE;
-    return std::clamp(size, MIN_CACHE_SIZE, MAX_CACHE_SIZE);
+    return std::clamp(std::max(size, d_levelcachesize), MIN_CACHE_SIZE, MAX_CACHE_SIZE);
+}
+
+void D_FitSurfaceCacheToLevel()
+{
+    int64_t largest = 0;
+    const auto measure = [&](const BrushModelData& model) {
+        for (const MapSurface& face : model.surfaces) {
+            const int64_t size = LargestBlockOf(face);
+            if (size > 0 && BlockTotal(size) <= MAX_LEVEL_BLOCK)
+                largest = std::max(largest, BlockTotal(size));
+        }
+    };
+    measure(*cl.worldmodel);
+    for (const Model* model : cl.model_precache) { // the submodels share the world's faces
+        if (model && model->surfaces.data() != cl.worldmodel->surfaces.data())
+            measure(*model);
+    }
+    const std::lock_guard lock(vid_buffermutex); // a resize reads the size too
+    d_levelcachesize = largest > 0 ? largest + std::ssize(GUARD) : 0;
+    if (std::ssize(vid_surfacecache) < d_levelcachesize)
+        D_SetSurfaceCache(D_SurfaceCacheSize());
 }
 
 void D_SetSurfaceCache(size_t size)

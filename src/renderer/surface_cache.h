@@ -11,8 +11,13 @@
 struct Entity;
 struct ModelView;
 
-// In bytes: the base size for the frame, or what "-surfcachesize" asks for.
+// In bytes: the base size for the frame, or what "-surfcachesize" asks for, but never less than the
+// level's largest block needs.
 size_t D_SurfaceCacheSize();
+
+// Measures the level's brush models, and grows the cache if it cannot hold their largest block.
+// Only between frames, since the blocks in use are lost.
+void D_FitSurfaceCacheToLevel();
 
 // Replaces the cache with an empty one of this size, and says so.
 void D_SetSurfaceCache(size_t size);

@@ -230,6 +230,49 @@ TEST_F(FrameTest, AThrashedCacheDrawsTheSameAndGrowsUntilAResize)
     }
 }
 
+// However small the window, the cache holds the largest block that a face of the level needs.
+TEST_F(FrameTest, FacesLargerThanTheWindowsCacheAreDrawnAtEverySize)
+{
+    // The map builder keeps faces small, but a map may come from elsewhere.
+    const auto with_texels_per_unit = [](float factor) {
+        formats::Map map = formats::BoxRoom();
+        map.lights.clear(); // the light maps would not fit the larger faces
+        formats::MapFiles files = formats::BuildMap(map);
+        constexpr int TEXINFO = 6;
+        constexpr int32_t TEXINFO_SIZE = 40;
+        constexpr int32_t AXES_SIZE = 32; // two axes, each with its offset
+        ByteReader header(files.bsp);
+        header.Seek(4 + 8 * TEXINFO);
+        const auto offset = header.Read<int32_t>();
+        const auto length = header.Read<int32_t>();
+        for (int32_t record = offset; record < offset + length; record += TEXINFO_SIZE) {
+            for (int32_t place = record; place < record + AXES_SIZE; place += 4) {
+                uint8_t* bytes = &files.bsp[static_cast<size_t>(place)];
+                float number = 0;
+                std::memcpy(&number, bytes, 4);
+                number *= factor;
+                std::memcpy(bytes, &number, 4);
+            }
+        }
+        return files;
+    };
+    LoadLevel(with_texels_per_unit(8));
+    for (const auto& [width, height] : {std::pair{640, 480}, {320, 200}, {1920, 1080}}) {
+        Resize(width, height);
+        Draw({0, 0, 50}, {10, 30, 0});
+        const Bytes frame = Frame();
+        D_SetSurfaceCache(size_t{1} << 26);
+        Draw({0, 0, 50}, {10, 30, 0});
+        EXPECT_TRUE(Frame() == frame) << width;
+    }
+
+    LoadLevel(with_texels_per_unit(64));
+    EXPECT_THAT(FatalErrorOf([] {
+                    Draw({0, 0, 50}, {10, 30, 0});
+                }),
+                ContainsRegex("^D_SCAlloc: [0-9]+ > cache size$"));
+}
+
 TEST_F(FrameTest, TablesThatRanShortGrowForTheNextFrame)
 {
     LoadCourtyard();
