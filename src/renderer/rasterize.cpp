@@ -7,7 +7,6 @@
 #include "renderer/surface_cache.h"
 #include "renderer/turbulence.h"
 #include "renderer/variables.h"
-
 #include "scene/scene.h"
 
 #include <algorithm>

@@ -102,7 +102,8 @@ int64_t LargestBlockOf(const MapSurface& face)
     if (face.flags & (SURFACE_SKY | SURFACE_SKYBOX))
         return 0;
     if (face.flags & SURFACE_TURBULENT) {
-        return face.samples ? int64_t{face.SamplesAlong(0)} * face.SamplesAlong(1) * 4 : 0;
+        const int64_t samples = int64_t{face.SamplesAlong(0)} * face.SamplesAlong(1);
+        return face.samples ? samples * int64_t{sizeof(int32_t)} : 0;
     }
     return int64_t{face.extents[0]} * face.extents[1];
 }
