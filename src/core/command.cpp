@@ -287,3 +287,11 @@ std::string Cmd_JoinTokens(int first)
         text += Cmd_Argv(i) + ' ';
     return text;
 }
+
+std::string Cmd_Quote(std::string_view text)
+{
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? '\'' : c == '\n' ? ' ' : c;
+    return quoted += '"';
+}

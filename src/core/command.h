@@ -40,3 +40,8 @@ int Cmd_Argc();
 const std::string& Cmd_Argv(int index); // empty when out of range
 const std::string& Cmd_Args();          // unparsed, from the second token on
 std::string Cmd_JoinTokens(int first);  // each followed by a blank
+
+// The text in double quotes, as one token of a script line that reads back as that text. Neither
+// a double quote nor a line end can be read inside a token, so they become an apostrophe and a
+// blank.
+std::string Cmd_Quote(std::string_view text);

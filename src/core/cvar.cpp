@@ -95,6 +95,6 @@ void Cvar_WriteVariables(std::string& script)
 {
     for (const Cvar* variable : newest_first) {
         if (variable->flags & CVAR_ARCHIVE)
-            script += COM_FormatTemp("%s \"%s\"\n", variable->name, variable->string.c_str());
+            script += std::string(variable->name) + ' ' + Cmd_Quote(variable->string) + '\n';
     }
 }

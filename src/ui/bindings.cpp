@@ -137,7 +137,14 @@ void Key_WriteBindings(std::string& script)
 {
     for (int key = 0; key < KEY_COUNT; key++) {
         const std::optional<std::string>& binding = key_bindings[key];
-        if (binding && !binding->empty())
-            script += "bind \"" + Key_KeynumToString(key) + "\" \"" + *binding + "\"\n";
+        if (!binding || binding->empty())
+            continue;
+        // No token can be the double quote alone, and some keys have no name at all.
+        const std::string name = Key_KeynumToString(key);
+        if (name.find('"') == std::string::npos && Key_StringToKeynum(name) == key)
+            script += "bind " + Cmd_Quote(name) + ' ' + Cmd_Quote(*binding) + '\n';
+        else
+            script += "// key " + std::to_string(key) +
+                      " has no name to bind it by; it was bound to " + Cmd_Quote(*binding) + '\n';
     }
 }

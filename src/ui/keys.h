@@ -63,5 +63,5 @@ std::string Key_KeynumToString(int key);
 // Does nothing for -1.
 void Key_SetBinding(int key, std::string_view text);
 
-// Appends a line that binds each bound key.
+// Appends a line that binds each bound key, or a comment for a key that no name can stand for.
 void Key_WriteBindings(std::string& script);

@@ -1,6 +1,7 @@
 // The frame's clocks, recovery from errors, and config.cfg.
 #include "core/clock.h"
 #include "core/error.h"
+#include "host/config.h"
 #include "server/server.h"
 #include "support/game.h"
 #include "system/posix/audio_sink.h"
@@ -88,6 +89,30 @@ TEST_F(Host, QuitAsksUnlessItComesFromTheConsoleAndThenWritesTheSettings)
                      "_config_com_modem _config_com_baud "
                      "_config_com_irq _config_com_port saved4 saved3 saved2 saved1 savedgamecfg "
                      "gamma crosshair ");
+}
+
+// Nothing in a value can end its token or its line early, whoever set it.
+TEST_F(Host, TheSettingsReadBackAsTheyWereWritten)
+{
+    Boot();
+    Type("name a\";echo hi;\"; bind SEMICOLON \"a; b\"");
+    Type("bind k echo\"x");
+    Cvar_Set("saved1", "first\nquit");
+    Key_SetBinding('"', "+jump");
+    Key_SetBinding(160, "+attack"); // a number that no name stands for
+    Host_WriteConfiguration();
+    EXPECT_THAT(Config(), HasSubstr("\n// key 34 has no name to bind it by; it was bound to "
+                                    "\"+jump\"\n"));
+    EXPECT_THAT(Config(), HasSubstr("\n// key 160 has"));
+
+    Type("name other; unbindall; saved1 0");
+    EXPECT_THAT(Type("exec config.cfg"), EndsWith("execing config.cfg\n"));
+    EXPECT_FALSE(host_quit);
+    EXPECT_EQ(Cvar_VariableString("_cl_name"), "a';echo hi;'");
+    EXPECT_EQ(Cvar_VariableString("saved1"), "first quit");
+    EXPECT_EQ(key_bindings['k'], "echo'x");
+    EXPECT_EQ(key_bindings[';'], "a; b");
+    EXPECT_EQ(key_bindings['"'], "");
 }
 
 TEST_F(Host, ADedicatedRunKeepsThePlayersSettings)
