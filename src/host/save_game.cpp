@@ -58,6 +58,37 @@ std::string Host_SavegameComment()
     return comment;
 }
 
+// A style is any text that the program chose, but must keep to its line: a backslash is written
+// twice and a line end as a backslash and an n. Letters, which are all that styles hold in
+// practice, stand as they are.
+std::string StyleLine(const std::string& style)
+{
+    if (style.empty())
+        return NORMAL_LIGHT;
+    std::string line;
+    for (const char c : style) {
+        if (c == '\\' || c == '\n')
+            line += '\\';
+        line += c == '\n' ? 'n' : c;
+    }
+    return line;
+}
+
+std::string StyleOf(std::string_view line)
+{
+    std::string style;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        if (line[i] == '\\' && (next == '\\' || next == 'n')) {
+            style += next == 'n' ? '\n' : '\\';
+            ++i;
+        } else {
+            style += line[i];
+        }
+    }
+    return style;
+}
+
 std::string GameAsText()
 {
     std::string text = COM_FormatTemp("%i\n%s\n", SAVE_VERSION, Host_SavegameComment().c_str());
@@ -65,7 +96,7 @@ std::string GameAsText()
         text += COM_FormatTemp("%f\n", parm);
     text += COM_FormatTemp("%i\n%s\n%f\n", current_skill, sv.name.c_str(), sv.time);
     for (const std::string& style : sv.light_styles)
-        text += (style.empty() ? NORMAL_LIGHT : style) + '\n';
+        text += StyleLine(style) + '\n';
 
     ED_WriteGlobals(text);
     for (int number = 0; number < num_edicts; ++number)
@@ -175,7 +206,7 @@ void RestoreGame(std::string_view text)
     sv.load_game = true;
 
     for (std::string& style : sv.light_styles)
-        style = COM_TakeLine(text);
+        style = StyleOf(COM_TakeLine(text));
     RestoreWorld(SplitBlocks(UpToZero(text)));
     sv.time = header.time;
     svs.clients.front().spawn_parms = header.spawn_parms;

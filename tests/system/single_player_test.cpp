@@ -110,6 +110,8 @@ TEST_F(SinglePlayer, ALoadedGameIsTheSavedOne)
     Hold('w', 48);
     Hold(K_MOUSE1, 8);
     PLAYER->message = PR_AllocString("} {a}");
+    const std::string style = "a\nb\\n\\"; // any text that a program may set
+    sv.light_styles[5] = style;
     cl.levelname = "Test\nHall";
     cl.stats[STAT_MONSTERS] = 3;
     cl.stats[STAT_TOTALMONSTERS] = 45;
@@ -127,6 +129,7 @@ TEST_F(SinglePlayer, ALoadedGameIsTheSavedOne)
     EXPECT_FALSE(sv.paused);
     EXPECT_EQ(PlayerOrigin(), origin);
     EXPECT_EQ(cl.stats[STAT_AMMO], ammo);
+    EXPECT_EQ(sv.light_styles[5], style);
 
     Type("save second");
     EXPECT_EQ(WorldOf(dir.Read("kx1/second.sav")), WorldOf(saved));
