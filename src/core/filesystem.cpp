@@ -9,7 +9,6 @@
 #include "system/files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <deque>
 
 namespace {
@@ -127,19 +126,19 @@ bool IsContainedName(std::string_view name)
 }
 
 // Atomic, because half a copy would be newer than its source and so pass for a good one.
-void COM_CopyFile(const std::string& source, const std::string& destination)
+bool COM_CopyFile(const std::string& source, const std::string& destination)
 {
     const auto data = COM_ReadWholeFile(source);
-    if (data && COM_ReplaceFile(destination, *data) != WriteResult::Written)
-        Sys_Error("Error opening %s: %s", destination.c_str(), std::strerror(errno));
+    return data && COM_ReplaceFile(destination, *data) == WriteResult::Written;
 }
 
-// The file's copy in the cache directory, brought up to date.
+// The file's copy in the cache directory, brought up to date; or the file itself, when the cache
+// has no folder for it or cannot be written.
 std::string CachedCopy(const std::string& path, int64_t written)
 {
     std::string copy = filesystem.cachedir + path.substr(HasDrive(path) ? 2 : 0);
-    if (Sys_FileTime(copy) < written)
-        COM_CopyFile(path, copy);
+    if (Sys_FileTime(copy) < written && !COM_CopyFile(path, copy))
+        return path;
     return copy;
 }
 

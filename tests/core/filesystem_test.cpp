@@ -125,7 +125,7 @@ TEST_F(FileSystem, LooseFilesAreReadThroughTheCache)
     EXPECT_EQ(Load("a"), "original");
     EXPECT_EQ(dir.Read(cached + "a"), "original");
     EXPECT_EQ(Load("b"), "newer copy");
-    EXPECT_THAT(FatalErrorOf([] { Load("sub/c"); }), HasSubstr("Error opening"));
+    EXPECT_EQ(Load("sub/c"), "original"); // which has no folder in the cache
 }
 
 TEST_F(FileSystem, AFailedWriteIsReportedAndLeavesNothingBehind)
