@@ -1,56 +1,86 @@
-// The block of game strings. Its last byte is always zero, so every offset inside it is a text.
+// The block of game strings, in two parts: the program's table from offset 0, and the allocated
+// texts from ALLOCATED_START. Each part ends in a zero byte, so every offset inside either is a
+// text.
 #include "vm/game_strings.h"
 
 #include "core/error.h"
+#include "core/text.h"
 #include "vm/interpreter.h"
 
-#include <limits>
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
 constexpr size_t ALIGNMENT = 16;
 constexpr size_t TEMP_STRING_SIZE = 128;
-constexpr size_t MAX_BLOCK_SIZE = std::numeric_limits<int32_t>::max();
 
-std::string game_strings(ALIGNMENT, '\0');
-StringRef vm_temp_string;
+// The program sees an offset as a signed 32-bit word: the lower half of those goes to the table,
+// the upper half to the allocated texts.
+constexpr uint32_t ALLOCATED_START = uint32_t{1} << 30;
+constexpr size_t MAX_PART_SIZE = ALLOCATED_START;
+
+constexpr StringRef vm_temp_string{ALLOCATED_START};
+
+struct {
+    std::string table = std::string(ALIGNMENT, '\0'); // empty texts, until a program is loaded
+    std::string allocated = std::string(TEMP_STRING_SIZE, '\0'); // the temp string comes first
+    std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> offsets; // by text
+} strings;
+
+// A text and its zero, in whole steps of ALIGNMENT.
+size_t RoomFor(std::string_view text)
+{
+    return (text.size() / ALIGNMENT + 1) * ALIGNMENT;
+}
 
 } // namespace
 
-void PR_ResetStrings(std::string_view table)
+void PR_SetStringTable(std::string_view table)
 {
-    game_strings.clear();
-    PR_AllocString(table);
-    vm_temp_string = PR_AllocString(std::string(TEMP_STRING_SIZE - 1, '\0'));
+    if (table.size() >= MAX_PART_SIZE)
+        Sys_Error("PR_LoadProgs: the string table is too large");
+    // Never shorter than before, so that an offset into the last table still reads as a text.
+    strings.table.assign(std::max(strings.table.size(), RoomFor(table)), '\0');
+    table.copy(strings.table.data(), table.size());
 }
 
 StringRef PR_AllocString(std::string_view text)
 {
-    const size_t start = game_strings.size();
-    const size_t room = (text.size() / ALIGNMENT + 1) * ALIGNMENT;
-    if (room > MAX_BLOCK_SIZE - start)
+    if (const auto known = strings.offsets.find(text); known != strings.offsets.end())
+        return {known->second};
+
+    const size_t start = strings.allocated.size();
+    const size_t room = RoomFor(text);
+    if (room > MAX_PART_SIZE - start)
         Host_Error("PR_AllocString: out of room for game strings");
-    game_strings.append(text);
-    game_strings.resize(start + room);
-    return {static_cast<uint32_t>(start)};
+    strings.allocated.append(text);
+    strings.allocated.resize(start + room);
+    const auto offset = static_cast<uint32_t>(ALLOCATED_START + start);
+    strings.offsets.emplace(text, offset);
+    return {offset};
 }
 
 StringRef PR_SetTempString(std::string_view text)
 {
-    char* const temp = &game_strings[vm_temp_string.offset];
+    char* const temp = strings.allocated.data();
     temp[text.copy(temp, TEMP_STRING_SIZE - 1)] = '\0';
     return vm_temp_string;
 }
 
 bool PR_IsString(StringRef string)
 {
-    return string.offset < game_strings.size();
+    return string.offset < strings.table.size() ||
+           (string.offset >= ALLOCATED_START &&
+            string.offset - ALLOCATED_START < strings.allocated.size());
 }
 
 const char* PR_GetString(StringRef string)
 {
+    if (string.offset < strings.table.size())
+        return &strings.table[string.offset];
     if (!PR_IsString(string))
         PR_RunError("bad string offset");
-    return &game_strings[string.offset];
+    return &strings.allocated[string.offset - ALLOCATED_START];
 }

@@ -1,16 +1,20 @@
-// The game strings: the program's string table, followed by the texts made since it was loaded.
+// The game strings: the loaded program's string table, and the texts made during the run.
 //
-// A StringRef lasts until the next PR_LoadProgs, so whatever outlives a level (a player's name, a
-// model's) is kept as a plain string and allocated again for each level that needs it.
+// The table lies at offset 0, where the program's own references expect it, and the next program's
+// table replaces it. The texts that PR_AllocString makes lie far above it and keep their offsets
+// and their texts for the whole run, so the program can carry one from level to level.
 #pragma once
 
 #include "vm/variables.h"
 
 #include <string_view>
 
-// Starts over with a program's table at offset 0.
-void PR_ResetStrings(std::string_view table);
+// Installs a program's table in place of the last one's. Fatal when it is too large to fit below
+// the allocated texts.
+void PR_SetStringTable(std::string_view table);
 
+// The same text always gets the same offset, so the texts of a level that is loaded again take no
+// more room.
 StringRef PR_AllocString(std::string_view text);
 
 // The one text that builtins format their results into. Each call overwrites it.
@@ -18,5 +22,6 @@ StringRef PR_SetTempString(std::string_view text);
 
 bool PR_IsString(StringRef string);
 
-// Valid until the next PR_AllocString. A bad offset is a run-time error of the program.
+// Valid until the next PR_AllocString or PR_SetStringTable. A bad offset is a run-time error of the
+// program.
 const char* PR_GetString(StringRef string);

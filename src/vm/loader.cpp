@@ -227,7 +227,7 @@ void PR_LoadProgs()
     edict_size = std::bit_ceil(progs.entity_fields) * sizeof(Word);
     vm_world_locked = false;
     ED_ClearStore();
-    PR_ResetStrings({progs.strings.data(), progs.strings.size()});
+    PR_SetStringTable({progs.strings.data(), progs.strings.size()});
 }
 
 const ProgsDef* PR_DefAtOffset(const NamedRecords<ProgsDef>& defs, Word offset)

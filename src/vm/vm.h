@@ -14,7 +14,7 @@ inline uint16_t progs_crc = 0;
 // Registers the commands, the variables kept for game programs, and this layer's builtins.
 void PR_Init();
 
-// Loads and checks progs.dat. Every entity and every game string of the last level ends here.
+// Loads and checks progs.dat. Every entity of the last level ends here; the texts it made stay.
 void PR_LoadProgs();
 
 // The entity whose function is running.

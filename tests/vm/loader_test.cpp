@@ -85,6 +85,26 @@ TEST_F(Loader, RefusesIndicesThatLeadOutside)
     RunFunction("advance");
 }
 
+// A text keeps its offset and its text from whenever it was made to the end of the run, whichever
+// programs come and go, and making it again takes no more room.
+TEST_F(Loader, AllocatedTextsOutliveEveryProgram)
+{
+    const Global<String> text{"text"};
+    const StringRef early = PR_AllocString("made before any program");
+    StringRef level;
+    for (const char* constant : {"short", "short", "a constant that makes the table longer"}) {
+        Load([&] { Define("main", [&] { text = constant; }); });
+        RunFunction("main");
+        EXPECT_STREQ(PR_GetString(GlobalValue<StringRef>("text")), constant);
+        EXPECT_STREQ(PR_GetString(early), "made before any program");
+        if (!level)
+            level = PR_AllocString("a level's text");
+        EXPECT_STREQ(PR_GetString(level), "a level's text");
+        EXPECT_EQ(PR_AllocString("a level's text").offset, level.offset);
+    }
+    EXPECT_NE(PR_AllocString("a new text").offset, level.offset);
+}
+
 TEST_F(Loader, ChecksumsTheWholeFile)
 {
     // Whatever the message, its own checksum appended high byte first gives zero...
