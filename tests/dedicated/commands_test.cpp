@@ -71,6 +71,26 @@ TEST_F(DedicatedServer, ALevelChangeCarriesPlayersAndFlagsOverAndAMapStartsAfres
     EXPECT_EQ(Join("next").level.stats[STAT_HEALTH], 100);
 }
 
+// A text made during a level keeps its offset for the rest of the run, so that the program can
+// carry one to the next level in a spawn parameter.
+TEST_F(DedicatedServer, ATextCarriedToTheNextLevelIsStillItself)
+{
+    more_functions = [] {
+        using namespace formats::script;
+        static const Global<String> carried{"carried", 44}; // the word of the second parameter
+        Define("remember", [] { carried = Find(world, net_name, "carol")[net_name]; });
+    };
+    Start(1);
+    Ask(bots[0], "name carol");
+    Schedule("remember");
+    Play(0.5f);
+    Play(2, "changelevel box");
+    ASSERT_EQ(bots[0].signons, 2);
+
+    const auto carried = std::bit_cast<StringRef>(svs.clients[0].spawn_parms[1]);
+    EXPECT_STREQ(PR_GetString(carried), "carol");
+}
+
 TEST_F(DedicatedServer, AMissingMapFreesTheSlotsForTheNextOne)
 {
     Start(2);
