@@ -207,7 +207,7 @@ void Host_Name_f()
     if (client.name != UNNAMED_CLIENT && client.name != name)
         Con_Printf("%s renamed to %s\n", client.name.c_str(), name.c_str());
     client.name = name.substr(0, MAX_NAME);
-    client.edict->net_name = PR_AllocString(client.name);
+    client.edict->net_name = PR_SetSlotString(client.Number(), client.name);
 
     MSG_WriteByte(sv.reliable_datagram, svc_updatename);
     MSG_WriteByte(sv.reliable_datagram, client.Number());

@@ -41,7 +41,7 @@ void PutPlayerInGame(ClientSlot& client)
     ED_Clear(player);
     player->colormap = static_cast<float>(player.number);
     player->team = static_cast<float>((client.colors & 15) + 1);
-    player->net_name = PR_AllocString(client.name);
+    player->net_name = PR_SetSlotString(client.Number(), client.name);
     progs_globals->parms = client.spawn_parms;
 
     SV_CallFor(player, progs_globals->client_connect);

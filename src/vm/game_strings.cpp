@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -27,12 +28,23 @@ struct {
     std::string table = std::string(ALIGNMENT, '\0'); // empty texts, until a program is loaded
     std::string allocated = std::string(TEMP_STRING_SIZE, '\0'); // the temp string comes first
     std::unordered_map<std::string, uint32_t, StringHash, std::equal_to<>> offsets; // by text
+    std::vector<uint32_t> slots; // the offset of each slot's text, 0 until it has one
 } strings;
 
 // A text and its zero, in whole steps of ALIGNMENT.
 size_t RoomFor(std::string_view text)
 {
     return (text.size() / ALIGNMENT + 1) * ALIGNMENT;
+}
+
+// Room at the end of the allocated texts, at its offset.
+uint32_t Reserve(size_t room)
+{
+    const size_t start = strings.allocated.size();
+    if (room > MAX_PART_SIZE - start)
+        Host_Error("PR_AllocString: out of room for game strings");
+    strings.allocated.resize(start + room);
+    return static_cast<uint32_t>(ALLOCATED_START + start);
 }
 
 } // namespace
@@ -51,14 +63,21 @@ StringRef PR_AllocString(std::string_view text)
     if (const auto known = strings.offsets.find(text); known != strings.offsets.end())
         return {known->second};
 
-    const size_t start = strings.allocated.size();
-    const size_t room = RoomFor(text);
-    if (room > MAX_PART_SIZE - start)
-        Host_Error("PR_AllocString: out of room for game strings");
-    strings.allocated.append(text);
-    strings.allocated.resize(start + room);
-    const auto offset = static_cast<uint32_t>(ALLOCATED_START + start);
+    const uint32_t offset = Reserve(RoomFor(text));
+    text.copy(&strings.allocated[offset - ALLOCATED_START], text.size());
     strings.offsets.emplace(text, offset);
+    return {offset};
+}
+
+StringRef PR_SetSlotString(size_t slot, std::string_view text)
+{
+    if (slot >= strings.slots.size())
+        strings.slots.resize(slot + 1);
+    uint32_t& offset = strings.slots[slot];
+    if (offset == 0)
+        offset = Reserve(SLOT_STRING_LENGTH + 1);
+    char* const room = &strings.allocated[offset - ALLOCATED_START];
+    room[text.copy(room, SLOT_STRING_LENGTH)] = '\0';
     return {offset};
 }
 

@@ -17,6 +17,12 @@ void PR_SetStringTable(std::string_view table);
 // more room.
 StringRef PR_AllocString(std::string_view text);
 
+// A text of its own for each `slot`, which every call for that slot rewrites in place: for a value
+// that changes often, such as a player's name, so that its offset stays and it takes no more room.
+// A longer text is cut to SLOT_STRING_LENGTH.
+constexpr size_t SLOT_STRING_LENGTH = 31;
+StringRef PR_SetSlotString(size_t slot, std::string_view text);
+
 // The one text that builtins format their results into. Each call overwrites it.
 StringRef PR_SetTempString(std::string_view text);
 

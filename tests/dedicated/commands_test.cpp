@@ -73,12 +73,18 @@ TEST_F(DedicatedServer, ALevelChangeCarriesPlayersAndFlagsOverAndAMapStartsAfres
 
 // A text made during a level keeps its offset for the rest of the run, so that the program can
 // carry one to the next level in a spawn parameter.
+// A player's name is the slot's own text, which a rename rewrites; any other text that the game
+// allocates keeps its offset and its text for the whole run.
 TEST_F(DedicatedServer, ATextCarriedToTheNextLevelIsStillItself)
 {
     more_functions = [] {
         using namespace formats::script;
         static const Global<String> carried{"carried", 44}; // the word of the second parameter
-        Define("remember", [] { carried = Find(world, net_name, "carol")[net_name]; });
+        static const Global<String> name{"carried_name", 45};
+        Define("remember", [] {
+            carried = world[model];
+            name = Find(world, net_name, "carol")[net_name];
+        });
     };
     Start(1);
     Ask(bots[0], "name carol");
@@ -88,7 +94,24 @@ TEST_F(DedicatedServer, ATextCarriedToTheNextLevelIsStillItself)
     ASSERT_EQ(bots[0].signons, 2);
 
     const auto carried = std::bit_cast<StringRef>(svs.clients[0].spawn_parms[1]);
-    EXPECT_STREQ(PR_GetString(carried), "carol");
+    EXPECT_STREQ(PR_GetString(carried), "maps/box.bsp");
+    const auto name = std::bit_cast<StringRef>(svs.clients[0].spawn_parms[2]);
+    EXPECT_EQ(PR_GetString(name), svs.clients[0].name); // renamed as it came back
+}
+
+TEST_F(DedicatedServer, ARenamedPlayerKeepsTheRoomOfItsName)
+{
+    Start(2);
+    Ask(bots[0], "name carol");
+    Ask(bots[1], "name dave");
+    const StringRef first = svs.clients[0].edict->net_name;
+    for (const char* name : {"erin", "a name much longer than a player may have"}) {
+        Ask(bots[0], std::string("name \"") + name + '"');
+        EXPECT_EQ(svs.clients[0].edict->net_name.offset, first.offset);
+        EXPECT_EQ(PR_GetString(first), svs.clients[0].name);
+    }
+    EXPECT_STREQ(PR_GetString(first), "a name much lon");
+    EXPECT_STREQ(PR_GetString(svs.clients[1].edict->net_name), "dave");
 }
 
 TEST_F(DedicatedServer, AMissingMapFreesTheSlotsForTheNextOne)
