@@ -1,8 +1,11 @@
-// Formatting without a length limit, and the engine's parsers of numbers and tokens.
+// Formatting, with a length limit or without, and the engine's parsers of numbers and tokens.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +26,27 @@
 
 PRINTF_LIKE(1) std::string COM_FormatTemp(const char* format, ...);
 std::string COM_FormatList(const char* format, va_list arguments);
+
+// A formatted text that keeps its characters inside itself, for what is drawn on every frame and
+// so must not allocate. A text longer than CAPACITY - 1 characters is cut.
+template <size_t CAPACITY>
+class FixedText {
+public:
+    PRINTF_LIKE(2) explicit FixedText(const char* format, ...)
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        const int length = std::vsnprintf(characters_.data(), CAPACITY, format, arguments);
+        va_end(arguments);
+        length_ = std::clamp<size_t>(std::max(length, 0), 0, CAPACITY - 1);
+    }
+
+    operator std::string_view() const { return {characters_.data(), length_}; }
+
+private:
+    std::array<char, CAPACITY> characters_;
+    size_t length_;
+};
 
 // Decimal, "0x" hexadecimal or a 'c character literal, after an optional minus. Whatever follows
 // the number is ignored, no digits give 0, and integers wrap. There are no exponents.

@@ -26,7 +26,7 @@ struct BoxColumn {
 void DrawBoxColumn(int x, int y, int lines, const BoxColumn& pieces)
 {
     const auto draw = [&](int row, const char* piece) {
-        Menu_DrawPic(x, y + row * GLYPH_SIZE, COM_FormatTemp("gfx/box_%s.lmp", piece));
+        Menu_DrawPic(x, y + row * GLYPH_SIZE, FixedText<32>("gfx/box_%s.lmp", piece));
     };
     draw(0, pieces.top);
     for (int line = 0; line < lines; line++)
@@ -59,22 +59,22 @@ void Menu_PrintPlain(int x, int y, std::string_view text)
     Draw_StringOnConsole(Menu_Left() + x, y, text);
 }
 
-void Menu_DrawPic(int x, int y, const std::string& path)
+void Menu_DrawPic(int x, int y, std::string_view path)
 {
     Draw_TransPicOnConsole(Menu_Left() + x, y, Draw_CachePic(path));
 }
 
-void Menu_DrawCenteredPic(int y, const std::string& path)
+void Menu_DrawCenteredPic(int y, std::string_view path)
 {
     Menu_DrawPic((MENU_WIDTH - Draw_CachePic(path).width) / 2, y, path);
 }
 
-void Menu_DrawTitle(const std::string& path)
+void Menu_DrawTitle(std::string_view path)
 {
     Menu_DrawCenteredPic(TITLE_Y, path);
 }
 
-void Menu_DrawPlaqueAndTitle(const std::string& path)
+void Menu_DrawPlaqueAndTitle(std::string_view path)
 {
     Menu_DrawPic(16, TITLE_Y, "gfx/vplaque.lmp");
     Menu_DrawTitle(path);
@@ -121,10 +121,10 @@ void Menu_DrawSpinner(int row)
     constexpr unsigned FRAMES = 6;
     const unsigned frame = static_cast<unsigned>(ToInt(host_time * 10)) % FRAMES;
     Menu_DrawPic(54, FIRST_ITEM_Y + row * ITEM_HEIGHT,
-                 COM_FormatTemp("gfx/menudot%u.lmp", frame + 1));
+                 FixedText<32>("gfx/menudot%u.lmp", frame + 1));
 }
 
-void Menu_DrawPictureMenu(const std::string& title, const std::string& items, int row)
+void Menu_DrawPictureMenu(std::string_view title, std::string_view items, int row)
 {
     Menu_DrawPlaqueAndTitle(title);
     Menu_DrawPic(72, FIRST_ITEM_Y, items);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <span>
-#include <string>
 #include <string_view>
 
 constexpr int MENU_WIDTH = 320;
@@ -18,12 +17,12 @@ int Menu_Left();
 void Menu_DrawCharacter(int x, int y, int glyph);
 void Menu_Print(int x, int y, std::string_view text); // highlighted
 void Menu_PrintPlain(int x, int y, std::string_view text);
-void Menu_DrawPic(int x, int y, const std::string& path);
-void Menu_DrawCenteredPic(int y, const std::string& path);
+void Menu_DrawPic(int x, int y, std::string_view path);
+void Menu_DrawCenteredPic(int y, std::string_view path);
 
 // A screen's title, alone or with the plaque down its left side.
-void Menu_DrawTitle(const std::string& path);
-void Menu_DrawPlaqueAndTitle(const std::string& path);
+void Menu_DrawTitle(std::string_view path);
+void Menu_DrawPlaqueAndTitle(std::string_view path);
 
 // A frame whose inside begins one character right of and below (x, y).
 void Menu_DrawTextBox(int x, int y, int width, int lines);
@@ -38,7 +37,7 @@ void Menu_DrawArrow(int x, int y);
 void Menu_DrawSpinner(int row);
 
 // A whole picture screen: its items are one picture with a row every 20 pixels.
-void Menu_DrawPictureMenu(const std::string& title, const std::string& items, int row);
+void Menu_DrawPictureMenu(std::string_view title, std::string_view items, int row);
 
 // One step through the values 0 to count - 1; past either end lies the other.
 int Menu_Wrap(int value, int step, int count);

@@ -3,6 +3,7 @@
 
 #include "core/error.h"
 #include "core/filesystem.h"
+#include "core/text.h"
 #include "models/wad.h"
 
 #include <unordered_map>
@@ -14,7 +15,8 @@ struct CachedPicture {
     Picture picture; // points into the file
 };
 
-std::unordered_map<std::string, CachedPicture> draw_pic_cache;
+// Looked up by view, since the menus and overlays ask for their pictures on every frame.
+std::unordered_map<std::string, CachedPicture, StringHash, std::equal_to<>> draw_pic_cache;
 
 Picture ParsePicture(ByteSpan data, const std::string& name)
 {
@@ -31,16 +33,17 @@ Picture ParsePicture(ByteSpan data, const std::string& name)
 
 } // namespace
 
-const Picture& Draw_CachePic(const std::string& path)
+const Picture& Draw_CachePic(std::string_view path)
 {
     if (const auto cached = draw_pic_cache.find(path); cached != draw_pic_cache.end())
         return cached->second.picture;
 
-    std::optional<Bytes> file = COM_LoadFile(path);
+    const std::string name(path);
+    std::optional<Bytes> file = COM_LoadFile(name);
     if (!file)
-        Sys_Error("Draw_CachePic: failed to load %s", path.c_str());
-    const Picture picture = ParsePicture(*file, path);
-    return (draw_pic_cache[path] = {std::move(*file), picture}).picture;
+        Sys_Error("Draw_CachePic: failed to load %s", name.c_str());
+    const Picture picture = ParsePicture(*file, name);
+    return (draw_pic_cache[name] = {std::move(*file), picture}).picture;
 }
 
 Picture Draw_PicFromWad(const std::string& name)

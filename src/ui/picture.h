@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // Palette indices, row by row. The index 255 is transparent.
 struct Picture {
@@ -15,5 +16,5 @@ struct Picture {
 
 // A file of the search path, loaded at its first use, or a lump of gfx.wad. A picture that is
 // missing, empty or cut short is fatal.
-const Picture& Draw_CachePic(const std::string& path);
+const Picture& Draw_CachePic(std::string_view path);
 Picture Draw_PicFromWad(const std::string& name);

@@ -1,6 +1,7 @@
 // Ranks the players and draws the lists of them.
 #include "ui/scoreboard.h"
 
+#include "net/protocol.h"
 #include "renderer/video.h"
 #include "renderer/view.h"
 #include "scene/screen_state.h"
@@ -9,22 +10,39 @@
 #include "ui/status_pictures.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace {
 
 constexpr int MIDDLE_SHADE = 8; // of a row of the palette
 constexpr int SWATCH_WIDTH = 40;
 
-// Most frags first; a tie keeps the order of the slots.
-std::vector<const ScoreboardEntry*> Sbar_SortFrags()
+// Players in an order. There are no more than the slots, so the lists that are drawn on every
+// frame need no memory of their own.
+struct Ranking {
+    std::array<const ScoreboardEntry*, MAX_SCOREBOARD> players{};
+    int count = 0;
+
+    const ScoreboardEntry* const* begin() const { return players.data(); }
+    const ScoreboardEntry* const* end() const { return players.data() + count; }
+    const ScoreboardEntry& operator[](int place) const { return *players[place]; }
+};
+
+// Most frags first; a tie keeps the order of the slots, because a player passes only those with
+// fewer.
+Ranking Sbar_SortFrags()
 {
-    std::vector<const ScoreboardEntry*> ranking;
-    for (const ScoreboardEntry& player : cl.scores) {
-        if (!player.name.empty())
-            ranking.push_back(&player);
+    Ranking ranking;
+    const size_t slots = std::min<size_t>(cl.scores.size(), MAX_SCOREBOARD);
+    for (const ScoreboardEntry& player : std::span(cl.scores).first(slots)) {
+        if (player.name.empty())
+            continue;
+        int place = ranking.count++;
+        for (; place > 0 && ranking.players[place - 1]->frags < player.frags; place--)
+            ranking.players[place] = ranking.players[place - 1];
+        ranking.players[place] = &player;
     }
-    std::stable_sort(ranking.begin(), ranking.end(),
-                     [](const auto* a, const auto* b) { return a->frags > b->frags; });
     return ranking;
 }
 
@@ -81,9 +99,9 @@ int Sbar_PantsColor(const ScoreboardEntry& player)
 void Sbar_DrawFrags(int left, int top)
 {
     constexpr int BOXES = 4;
-    const auto ranking = Sbar_SortFrags();
-    for (int place = 0; place < std::min<int>(ranking.size(), BOXES); place++) {
-        const ScoreboardEntry& player = *ranking[place];
+    const Ranking ranking = Sbar_SortFrags();
+    for (int place = 0; place < std::min(ranking.count, BOXES); place++) {
+        const ScoreboardEntry& player = ranking[place];
         const int x = left + 194 + 32 * place;
         Draw_Fill(x, top + 1, 28, 4, Sbar_ShirtColor(player));
         Draw_Fill(x, top + 5, 28, 3, Sbar_PantsColor(player));
@@ -102,15 +120,15 @@ void Sbar_MiniDeathmatchOverlay()
     scr_redraw_frames = 0;
 
     // The list scrolls to keep the viewer in its middle.
-    const auto ranking = Sbar_SortFrags();
-    const int count = std::ssize(ranking);
+    const Ranking ranking = Sbar_SortFrags();
+    const int count = ranking.count;
     const int lines = sbar_lines / GLYPH_SIZE;
     const int viewer = std::find(ranking.begin(), ranking.end(), Sbar_Viewer()) - ranking.begin();
     int place = viewer == count ? 0 : std::max(std::min(viewer - lines / 2, count - lines), 0);
 
     for (int y = vid.height - sbar_lines; place < count && y < vid.height - GLYPH_SIZE;
          place++, y += GLYPH_SIZE) {
-        const ScoreboardEntry& player = *ranking[place];
+        const ScoreboardEntry& player = ranking[place];
         Draw_Fill(X, y + 1, SWATCH_WIDTH, 3, Sbar_ShirtColor(player));
         Draw_Fill(X, y + 4, SWATCH_WIDTH, 4, Sbar_PantsColor(player));
         Draw_String(X + 8, y, FragsText(player));

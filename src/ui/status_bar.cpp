@@ -4,6 +4,7 @@
 
 #include "core/arguments.h"
 #include "core/command.h"
+#include "core/text.h"
 #include "renderer/video.h"
 #include "renderer/view.h"
 #include "scene/scene.h"
@@ -294,11 +295,12 @@ void DrawScoreBar()
     const int minutes = ToInt(cl.time / 60);
     const int seconds = ToInt(cl.time - 60.0 * minutes);
     DrawPic(0, 0, sbar_bars.score);
-    Sbar_DrawString(
-        8, 4, COM_FormatTemp("Monsters:%3i /%3i", stats[STAT_MONSTERS], stats[STAT_TOTALMONSTERS]));
-    Sbar_DrawString(
-        8, 12, COM_FormatTemp("Secrets :%3i /%3i", stats[STAT_SECRETS], stats[STAT_TOTALSECRETS]));
-    Sbar_DrawString(184, 4, COM_FormatTemp("Time :%3i:%i%i", minutes, seconds / 10, seconds % 10));
+    using Line = FixedText<64>; // room for the longest numbers
+    Sbar_DrawString(8, 4,
+                    Line("Monsters:%3i /%3i", stats[STAT_MONSTERS], stats[STAT_TOTALMONSTERS]));
+    Sbar_DrawString(8, 12,
+                    Line("Secrets :%3i /%3i", stats[STAT_SECRETS], stats[STAT_TOTALSECRETS]));
+    Sbar_DrawString(184, 4, Line("Time :%3i:%i%i", minutes, seconds / 10, seconds % 10));
     Sbar_DrawString(232 - GLYPH_SIZE / 2 * std::ssize(cl.levelname), 12, cl.levelname);
     if (cl.gametype == GAME_DEATHMATCH)
         Sbar_DeathmatchOverlay();
