@@ -4,6 +4,8 @@
 #include "core/command.h"
 #include "core/console.h"
 
+#include <array>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -114,12 +116,19 @@ int Key_StringToKeynum(std::string_view name)
     return -1;
 }
 
-std::string Key_KeynumToString(int key)
+std::string_view Key_KeynumToString(int key)
 {
+    // Each printable character names its own key.
+    static constexpr auto CHARACTERS = [] {
+        std::array<char, K_BACKSPACE> characters{};
+        for (int character = 0; character < K_BACKSPACE; character++)
+            characters[character] = static_cast<char>(character);
+        return characters;
+    }();
     if (key == -1)
         return "<KEY NOT FOUND>";
     if (key > K_SPACE && key < K_BACKSPACE)
-        return {static_cast<char>(key)};
+        return {&CHARACTERS[key], 1};
     for (const KeyName& row : KEY_NAMES) {
         if (row.key == key)
             return row.name;
@@ -140,7 +149,7 @@ void Key_WriteBindings(std::string& script)
         if (!binding || binding->empty())
             continue;
         // No token can be the double quote alone, and some keys have no name at all.
-        const std::string name = Key_KeynumToString(key);
+        const std::string_view name = Key_KeynumToString(key);
         if (name.find('"') == std::string::npos && Key_StringToKeynum(name) == key)
             script += "bind " + Cmd_Quote(name) + ' ' + Cmd_Quote(*binding) + '\n';
         else

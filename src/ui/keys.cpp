@@ -105,7 +105,7 @@ void Type(int key)
 void Press(int key)
 {
     if (key >= K_MOUSE1 && !key_bindings[key])
-        Con_Printf("%s is unbound, hit F4 to set.\n", Key_KeynumToString(key).c_str());
+        Con_Printf("%s is unbound, hit F4 to set.\n", std::string(Key_KeynumToString(key)).c_str());
 
     if (cls.demoplayback && key_dest == KeyDest::Game && IsConsoleKey(key))
         Menu_ToggleMenu_f();

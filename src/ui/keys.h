@@ -58,7 +58,7 @@ void Key_Event(int key, bool down);
 
 // -1 for a name that is no key.
 int Key_StringToKeynum(std::string_view name);
-std::string Key_KeynumToString(int key);
+std::string_view Key_KeynumToString(int key);
 
 // Does nothing for -1.
 void Key_SetBinding(int key, std::string_view text);

@@ -8,7 +8,9 @@
 #include "ui/keys.h"
 #include "ui/menu_widgets.h"
 
-#include <vector>
+#include <array>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,29 +41,48 @@ int RowY(int row)
     return 48 + row * GLYPH_SIZE;
 }
 
-// Those whose binding begins with the command.
-std::vector<int> KeysBoundTo(std::string_view command)
+bool IsBoundTo(int key, std::string_view command)
 {
-    std::vector<int> keys;
-    for (int key = 0; key < KEY_COUNT; key++) {
-        if (key_bindings[key] && key_bindings[key]->starts_with(command))
-            keys.push_back(key);
+    return key_bindings[key] && key_bindings[key]->starts_with(command);
+}
+
+// The first keys whose binding begins with the command, and then -1s.
+std::array<int, KEYS_SHOWN> FirstKeysBoundTo(std::string_view command)
+{
+    std::array<int, KEYS_SHOWN> keys;
+    keys.fill(-1);
+    for (int key = 0, found = 0; key < KEY_COUNT && found < std::ssize(keys); key++) {
+        if (IsBoundTo(key, command))
+            keys[found++] = key;
     }
     return keys;
 }
 
 void Menu_UnbindAction(std::string_view command)
 {
-    for (const int key : KeysBoundTo(command))
-        Key_SetBinding(key, "");
+    for (int key = 0; key < KEY_COUNT; key++) {
+        if (IsBoundTo(key, command))
+            Key_SetBinding(key, "");
+    }
 }
 
-std::string DescribeKeys(const std::vector<int>& keys)
+// Drawn every frame, so it is printed in pieces rather than put together.
+void DescribeKeys(int y, std::string_view command)
 {
-    if (keys.empty())
-        return "???";
-    const std::string first = Key_KeynumToString(keys[0]);
-    return keys.size() == 1 ? first : first + " or " + Key_KeynumToString(keys[1]);
+    constexpr int X = 140;
+    constexpr std::string_view OR = " or ";
+    const auto [first, second] = FirstKeysBoundTo(command);
+    if (first == -1) {
+        Menu_Print(X, y, "???");
+        return;
+    }
+    const std::string_view name = Key_KeynumToString(first);
+    Menu_Print(X, y, name);
+    if (second != -1) {
+        const int x = X + GLYPH_SIZE * std::ssize(name);
+        Menu_Print(x, y, OR);
+        Menu_Print(x + GLYPH_SIZE * std::ssize(OR), y, Key_KeynumToString(second));
+    }
 }
 
 void Grab(int key, const char* command)
@@ -69,8 +90,8 @@ void Grab(int key, const char* command)
     S_LocalSound(SOUND_MOVE);
     menu_keys_grab = false;
     if (key != K_ESCAPE && key != '`') {
-        Cbuf_InsertText(
-            COM_FormatTemp("bind \"%s\" \"%s\"\n", Key_KeynumToString(key).c_str(), command));
+        Cbuf_InsertText(COM_FormatTemp("bind \"%s\" \"%s\"\n",
+                                       std::string(Key_KeynumToString(key)).c_str(), command));
     }
 }
 
@@ -91,7 +112,7 @@ void Menu_DrawKeys()
 
     for (int row = 0; row < std::ssize(PLAYER_ACTIONS); row++) {
         Menu_Print(16, RowY(row), PLAYER_ACTIONS[row].description);
-        Menu_Print(140, RowY(row), DescribeKeys(KeysBoundTo(PLAYER_ACTIONS[row].command)));
+        DescribeKeys(RowY(row), PLAYER_ACTIONS[row].command);
     }
     Menu_DrawCharacter(130, RowY(menu_keys_cursor), menu_keys_grab ? '=' : Draw_Blink(GLYPH_ARROW));
 }
@@ -105,7 +126,7 @@ void Menu_KeyKeys(int key)
         Menu_Options_f();
     } else if (key == K_ENTER) {
         S_LocalSound(SOUND_CONFIRM);
-        if (KeysBoundTo(command).size() >= KEYS_SHOWN)
+        if (FirstKeysBoundTo(command).back() != -1) // no room for another
             Menu_UnbindAction(command);
         menu_keys_grab = true;
     } else if (key == K_BACKSPACE || key == K_DEL) {
