@@ -57,24 +57,31 @@ void DrawViewerBrackets(int left, int right, int y)
     Draw_Character(right, y, GLYPH_RIGHT_BRACKET);
 }
 
+// The level's statistics stand in the menus' strip down the middle of the layer, as does the
+// ranking that takes their place after a deathmatch.
+void DrawTallyPic(int x, int y, const Picture& picture)
+{
+    Draw_TransPicOnConsole(Menu_Left() + x, y, picture);
+}
+
 void Sbar_IntermissionNumber(int x, int y, int value)
 {
-    Sbar_DrawDigits(Draw_TransPicOnConsole, x, y, value, DIGITS_NORMAL);
+    Sbar_DrawDigits(Draw_TransPicOnConsole, Menu_Left() + x, y, value, DIGITS_NORMAL);
 }
 
 void DrawCompletedTime(int y)
 {
     const int seconds = std::max(cl.completed_time, 0);
     Sbar_IntermissionNumber(160, y, seconds / 60);
-    Draw_TransPicOnConsole(234, y, sbar_colon_pic);
-    Draw_TransPicOnConsole(246, y, sbar_digit_pics[DIGITS_NORMAL][seconds % 60 / 10]);
-    Draw_TransPicOnConsole(266, y, sbar_digit_pics[DIGITS_NORMAL][seconds % 10]);
+    DrawTallyPic(234, y, sbar_colon_pic);
+    DrawTallyPic(246, y, sbar_digit_pics[DIGITS_NORMAL][seconds % 60 / 10]);
+    DrawTallyPic(266, y, sbar_digit_pics[DIGITS_NORMAL][seconds % 10]);
 }
 
 void DrawTally(int y, StatIndex achieved, StatIndex total)
 {
     Sbar_IntermissionNumber(160, y, cl.stats[achieved]);
-    Draw_TransPicOnConsole(232, y, sbar_slash_pic);
+    DrawTallyPic(232, y, sbar_slash_pic);
     Sbar_IntermissionNumber(240, y, cl.stats[total]);
 }
 
@@ -163,8 +170,8 @@ void Sbar_IntermissionOverlay()
         Sbar_DeathmatchOverlay();
         return;
     }
-    Draw_TransPicOnConsole(64, 24, Draw_CachePic("gfx/complete.lmp"));
-    Draw_TransPicOnConsole(0, 56, Draw_CachePic("gfx/inter.lmp"));
+    Menu_DrawPic(64, 24, "gfx/complete.lmp");
+    Menu_DrawPic(0, 56, "gfx/inter.lmp");
     DrawCompletedTime(64);
     DrawTally(104, STAT_SECRETS, STAT_TOTALSECRETS);
     DrawTally(144, STAT_MONSTERS, STAT_TOTALMONSTERS);

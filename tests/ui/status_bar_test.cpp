@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -147,6 +148,26 @@ TEST_F(StatusBar, ListsRankByFragsAndFollowTheViewer)
     Redraw();
     EXPECT_TRUE(ShowsText(Buffer::Layer, 88, 40, "  9    BBB"));
     EXPECT_TRUE(ShowsText(Buffer::Layer, 88, 50, "  9    CCC"));
+}
+
+TEST_F(StatusBar, TheTallyStandsInTheMiddleOfAnyWindow)
+{
+    StartAlive();
+    cl.completed_time = 125;
+    cl.stats[STAT_SECRETS] = 2;
+    cl.stats[STAT_TOTALSECRETS] = 17;
+    for (const auto& [width, height, left] : {std::tuple{1920, 1080, 18}, {640, 480, 0}}) {
+        Resize(width, height);
+        Sbar_IntermissionOverlay();
+        EXPECT_TRUE(ShowsPicture(Buffer::Layer, left + 64, 24, Draw_CachePic("gfx/complete.lmp")))
+            << width;
+        EXPECT_TRUE(ShowsPicture(Buffer::Layer, left + 208, 64, Draw_PicFromWad("num_2")));
+        EXPECT_TRUE(ShowsPicture(Buffer::Layer, left + 246, 64, Draw_PicFromWad("num_0")));
+        EXPECT_TRUE(ShowsPicture(Buffer::Layer, left + 266, 64, Draw_PicFromWad("num_5")));
+        EXPECT_TRUE(ShowsPicture(Buffer::Layer, left + 208, 104, Draw_PicFromWad("num_2")));
+        EXPECT_TRUE(ShowsPicture(Buffer::Layer, left + 232, 104, Draw_PicFromWad("num_slash")));
+        EXPECT_TRUE(ShowsPicture(Buffer::Layer, left + 264, 104, Draw_PicFromWad("num_1")));
+    }
 }
 
 class AnyStatusBar : public StatusBar,
