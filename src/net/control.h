@@ -44,7 +44,8 @@ private:
 // returns its code: -1 when it has none.
 std::optional<int> Datagram_OpenControlPacket(const Datagram& datagram);
 
-// The server's side: answers one waiting request, and returns the connection if that made one.
+// The server's side: answers the waiting requests until one makes a connection, which it returns.
+// Called until it returns null, it answers at most 64 in all.
 VSocket* Datagram_AnswerControlRequest();
 
 // The client's side. Waits up to 7.5 seconds.

@@ -10,6 +10,12 @@ namespace {
 // For this long, a repeated request means that the acceptance was lost.
 constexpr double REPEATED_REQUEST_SECONDS = 2;
 
+// Requests answered in one round of calls, the calls that end with no new connection. A server asks
+// once a frame, and answers everything that has come since, but a flood costs it no more than this.
+constexpr int MAX_REQUESTS_PER_ROUND = 64;
+
+int requests_left = MAX_REQUESTS_PER_ROUND;
+
 // Its fields are in net_message.
 struct Request {
     Socket socket;
@@ -116,16 +122,8 @@ VSocket* AnswerConnect(const Request& request)
     return connection;
 }
 
-} // namespace
-
-VSocket* Datagram_AnswerControlRequest()
+VSocket* Answer(const Request& request, const Datagram& datagram)
 {
-    const Socket socket = net_landriver->CheckNewConnections();
-    Datagram datagram;
-    if (socket == Socket::None || net_landriver->Read(socket, datagram) != Transfer::Done)
-        return nullptr;
-
-    const Request request{socket, datagram.sender};
     switch (Datagram_OpenControlPacket(datagram).value_or(-1)) {
     case CTRL_REQ_CONNECT: return AnswerConnect(request);
     case CTRL_REQ_SERVER_INFO: AnswerServerInfo(request); break;
@@ -133,5 +131,20 @@ VSocket* Datagram_AnswerControlRequest()
     case CTRL_REQ_RULE_INFO: AnswerRuleInfo(request); break;
     default: break;
     }
+    return nullptr;
+}
+
+} // namespace
+
+VSocket* Datagram_AnswerControlRequest()
+{
+    const Socket socket = net_landriver->CheckNewConnections();
+    for (Datagram datagram; socket != Socket::None && requests_left > 0 &&
+                            net_landriver->Read(socket, datagram) == Transfer::Done;) {
+        --requests_left;
+        if (VSocket* connection = Answer({socket, datagram.sender}, datagram))
+            return connection;
+    }
+    requests_left = MAX_REQUESTS_PER_ROUND; // the round is over
     return nullptr;
 }

@@ -2,6 +2,7 @@
 // bad link, and the replay of a recorded game.
 #include "dedicated/fixture.h"
 #include "host/host.h"
+#include "net/control.h"
 
 using testing::HasSubstr;
 
@@ -23,6 +24,36 @@ TEST_F(DedicatedServer, AnswersQueriesAboutItsLevelPlayersAndRules)
                                          "teamplay          0               \n"
                                          "timelimit         0               \n"
                                          "fraglimit         0               \n");
+}
+
+// The senders of such junk can be forged, so the server cannot shut them out.
+TEST_F(DedicatedServer, JunkAtTheAcceptPortHoldsNeitherAConnectNorAQueryUp)
+{
+    Start(0);
+    const NetAddress accept_port = Sim_Address(SIM_ENGINE_HOST, net_hostport);
+    const Socket flooder = Sim_OpenSocket(99);
+    const Socket searcher = Sim_OpenSocket(98);
+    const auto junk = AsBytes("\x80\0\0\x05\x7f"); // a control packet of no known code
+    const std::function<void()> step = sim_clock.tick;
+    sim_clock.tick = [&] {
+        for (int i = 0; i < 40; ++i)
+            net_landriver->Write(flooder, junk, accept_port);
+        step();
+    };
+    Play(1);
+
+    Bot& newcomer = Connect("newcomer");
+    ControlPacket(CTRL_REQ_SERVER_INFO)
+        .String(CTRL_GAME_NAME)
+        .Byte(CTRL_PROTOCOL_VERSION)
+        .SendTo(searcher, accept_port);
+    Play(2); // less than the client waits before it asks again
+    Datagram reply;
+    ASSERT_EQ(net_landriver->Read(searcher, reply), Transfer::Done);
+    EXPECT_EQ(Datagram_OpenControlPacket(reply), CTRL_REP_SERVER_INFO);
+    EXPECT_FALSE(newcomer.link.connection.disconnected);
+    Play(2);
+    EXPECT_EQ(SpawnedPlayers(), 1);
 }
 
 TEST_F(DedicatedServer, KeepsSixteenPlayersThroughALevelChangeOnABadLink)
