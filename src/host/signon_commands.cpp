@@ -58,8 +58,9 @@ void WriteStat(MessageBuffer& message, int stat, float value)
     MSG_WriteLong(message, ToInt(value));
 }
 
-MessageBuffer GameStateFor(EdictNum player)
+MessageBuffer GameStateFor(ClientSlot& client)
 {
+    const EdictNum player = client.edict;
     MessageBuffer message;
     MSG_WriteByte(message, svc_time);
     MSG_WriteFloat(message, static_cast<float>(sv.time));
@@ -83,7 +84,7 @@ MessageBuffer GameStateFor(EdictNum player)
     MSG_WriteByte(message, svc_setangle);
     for (const float angle : {player->angles[PITCH], player->angles[YAW], 0.0f})
         MSG_WriteAngle(message, angle);
-    SV_WriteClientData(player, message);
+    SV_WriteClientData(client, message);
     return message;
 }
 
@@ -106,7 +107,7 @@ void Host_Spawn_f()
     else
         PutPlayerInGame(client);
     SV_DiscardReliable(client); // the state that follows makes it all stale
-    SendWithSignonNumber(client, GameStateFor(client.edict), 3);
+    SendWithSignonNumber(client, GameStateFor(client), 3);
 }
 
 void Host_Begin_f()

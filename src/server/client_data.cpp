@@ -152,13 +152,15 @@ void WriteStatistics(EdictNum player, int bits, MessageBuffer& message)
 
 } // namespace
 
-void SV_WriteClientData(EdictNum player, MessageBuffer& message)
+void SV_WriteClientData(ClientSlot& client, MessageBuffer& message)
 {
+    const EdictNum player = client.edict;
     WriteDamage(player, message);
     SetIdealPitch(player);
     WriteForcedView(player, message);
 
     const int bits = ClientDataBitsFor(player);
+    client.offered_expanded |= (bits & CLIENTDATA_OFFER_EXPANDED) != 0;
     MSG_WriteByte(message, CodeInForm(svc_clientdata, sv_protocol));
     MSG_WriteWideShort(message, sv_protocol, bits);
     WriteView(player, bits, message);

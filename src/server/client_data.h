@@ -3,7 +3,8 @@
 #pragma once
 
 #include "core/message.h"
-#include "vm/edict.h"
+#include "server/server.h"
 
 // The damage and the forced view are told only once.
-void SV_WriteClientData(EdictNum player, MessageBuffer& message);
+// Remembers in the slot when the data offers the expanded protocol.
+void SV_WriteClientData(ClientSlot& client, MessageBuffer& message);

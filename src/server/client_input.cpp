@@ -79,8 +79,12 @@ bool ParseMessage(ClientSlot& client)
                 return false;
             break;
         case clc_ackexpanded:
-            SV_SwitchToExpanded();
-            sv_needs_expanded = false;
+            // Only an answer to the offer counts; anyone else's would change every player's
+            // protocol.
+            if (client.spawned && client.offered_expanded) {
+                SV_SwitchToExpanded();
+                sv_needs_expanded = false;
+            }
             break;
         case END_OF_COMMANDS: return true;
         default: Sys_Printf("SV_ReadClientMessage: unknown command char\n"); return false;

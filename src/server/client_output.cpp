@@ -39,13 +39,13 @@ int DatagramLimit(const ClientSlot& client)
 }
 
 // The client data comes before the entities, because its code tells a client which form they have.
-bool SendDatagram(const ClientSlot& client)
+bool SendDatagram(ClientSlot& client)
 {
     const int limit = DatagramLimit(client);
     SZ_Clear(scratch);
     MSG_WriteByte(scratch, svc_time);
     MSG_WriteFloat(scratch, static_cast<float>(sv.time));
-    SV_WriteClientData(client.edict, scratch);
+    SV_WriteClientData(client, scratch);
     SV_WriteEntitiesToClient(client.edict, scratch, limit);
     if (limit == 0 || scratch.Size() + sv.datagram.Size() < limit)
         SZ_Write(scratch, sv.datagram.data);

@@ -135,6 +135,7 @@ void SV_SendServerInfo(ClientSlot& client)
     }
     client.send_signon = true;
     client.spawned = false;
+    client.offered_expanded = false; // the offer was the last level's
     client.signon_step = SignonStep::PreSpawn;
 }
 

@@ -59,6 +59,7 @@ struct ClientSlot {
     bool drop_asap = false;   // to be dropped once it can be told so
     bool send_signon = false; // reliable data may go out although it has not spawned
     SignonStep signon_step = SignonStep::PreSpawn;
+    bool offered_expanded = false; // this level's client data has offered it the expanded protocol
     VSocket* netconnection = nullptr;
     EdictNum edict; // the slot's number plus one
 

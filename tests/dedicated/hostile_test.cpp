@@ -113,13 +113,42 @@ TEST_F(HostileClient, AFloodDropsTheFlooderEvenWhileOthersCannotKeepUp)
 TEST_F(HostileClient, RepliesThatItNeverReadsDoNotPileUpInTheExpandedProtocol)
 {
     Bot& mallory = Join("mallory");
+    for (int i = 0; i < 200; ++i) // the next datagrams overflow, and offer the expanded protocol
+        AddCube({8, 8, 8});
+    Play(1);
+    ASSERT_EQ(sv_protocol, Protocol::Expanded);
     mallory.frozen = true;
     SayOften(mallory, "status", 7000);
-    Send(mallory, {clc_ackexpanded});
     for (int i = 0; i < 10; ++i)
         Send(mallory, mallory.reliable.data);
     Play(0.2f);
     EXPECT_FALSE(svs.clients[1].active);
+}
+
+TEST_F(HostileClient, OnlyAPlayerWhoWasOfferedTheExpandedProtocolCanSwitchToIt)
+{
+    const Bytes ACK{clc_ackexpanded};
+    SimulatedClient stranger(50);
+    for (int frame = 0; frame < 100 && !stranger.Connect(); ++frame)
+        Play(FRAME_SECONDS);
+    ASSERT_TRUE(svs.clients[1].active);
+    Datagram_SendUnreliableMessage(stranger.connection, ACK);
+    Send(bots[0], {clc_ackexpanded}); // in the game, but never offered it
+    Play(1);
+    EXPECT_EQ(sv_protocol, Protocol::Normal);
+    EXPECT_EQ(bots[0].level.form, Protocol::Normal);
+
+    bots[0].accepts_offer = false;
+    for (int i = 0; i < 200; ++i)
+        AddCube({8, 8, 8});
+    Play(1);
+    ASSERT_TRUE(bots[0].level.data_bits & CLIENTDATA_OFFER_EXPANDED);
+    Datagram_SendUnreliableMessage(stranger.connection, ACK);
+    Play(1);
+    EXPECT_EQ(sv_protocol, Protocol::Normal);
+    Send(bots[0], {clc_ackexpanded});
+    Play(1);
+    EXPECT_EQ(sv_protocol, Protocol::Expanded);
 }
 
 TEST_F(HostileClient, RandomCommandsAndMovesDoNoHarm)
