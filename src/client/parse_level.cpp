@@ -96,14 +96,17 @@ void CL_ParseServerInfo()
     Con_DPrintf("Serverinfo packet received.\n");
     CL_ClearState();
 
-    if (ParseHeader()) {
-        const Names models = ReadNames();
-        const Names sounds = ReadNames();
-        CL_RequireGoodRead();
-        if (PrecacheModels(models)) {
-            PrecacheSounds(sounds);
-            EnterWorld();
-        }
+    // The rest of the message was written for a client that understood this much, and would
+    // only be misread.
+    if (!ParseHeader())
+        Host_EndGame("CL_ParseServerInfo: refused the server information\n");
+
+    const Names models = ReadNames();
+    const Names sounds = ReadNames();
+    CL_RequireGoodRead();
+    if (PrecacheModels(models)) {
+        PrecacheSounds(sounds);
+        EnterWorld();
     }
     vid.recalcview = true;
 }
