@@ -162,8 +162,7 @@ void Relink(Entity& entity, int number, float fraction)
 
 void CL_PrintEntities_f()
 {
-    for (int number = 0; number < std::ssize(cl_entities); ++number) {
-        const Entity& entity = cl_entities[number];
+    for (const auto& [number, entity] : cl_entities) {
         if (!entity.model) {
             Con_Printf("%3i:EMPTY\n", number);
             continue;
@@ -184,9 +183,7 @@ void CL_InitEntities()
 
 Entity& CL_EntityNum(int number)
 {
-    if (number >= std::ssize(cl_entities))
-        cl_entities.resize(number + 1, {.colormap = vid.colormap});
-    return cl_entities[number];
+    return cl_entities.try_emplace(number, Entity{.colormap = vid.colormap}).first->second;
 }
 
 void CL_RelinkEntities()
@@ -197,6 +194,8 @@ void CL_RelinkEntities()
         cl.viewangles = LerpAngles(cl.mviewangles, fraction);
 
     cl_visible_entities.clear();
-    for (int number = 1; number < std::ssize(cl_entities); ++number)
-        Relink(cl_entities[number], number, fraction);
+    for (auto& [number, entity] : cl_entities) {
+        if (number != 0)
+            Relink(entity, number, fraction);
+    }
 }

@@ -8,7 +8,7 @@ constexpr int MAX_CLIENT_ENTITIES = 1 << 20;
 // Registers "entities" and "cl_nolerp".
 void CL_InitEntities();
 
-// Creates the entity, and all below it, on first use. The number must be within the limit.
+// Creates the entity on first use. The number must be within the limit.
 Entity& CL_EntityNum(int number);
 
 // Once a frame: settles the client's time, places every entity and lists the visible ones.

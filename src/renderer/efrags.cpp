@@ -36,7 +36,7 @@ void R_FragmentEntityIntoLeaves(Entity& entity, Vec3 mins, Vec3 maxs, MapCell& c
 
 void R_AddEfrags(Entity& entity)
 {
-    if (!entity.model || (!cl_entities.empty() && &entity == &cl_entities.front()))
+    if (!entity.model || &entity == CL_WorldEntity())
         return;
     R_FragmentEntityIntoLeaves(entity, entity.origin + entity.model->mins,
                                entity.origin + entity.model->maxs, R_WorldRoot());

@@ -240,7 +240,7 @@ void R_RenderView()
 {
     FrameTimer timer;
     R_SetupFrame();
-    if (cl_entities.empty() || !cl_entities.front().model)
+    if (!CL_WorldEntity() || !CL_WorldEntity()->model)
         Sys_Error("R_RenderView: NULL worldmodel");
     const size_t listed_entities = cl_visible_entities.size();
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,18 @@ struct LightStyle {
     std::string map;
 };
 
-// Deques, so that a record stays where it is while others are added.
-inline std::deque<Entity> cl_entities; // by number; 0 is the world
+// By number; 0 is the world. Only the numbers that messages have named are held, so that a large
+// number costs no more than a small one. A record stays where it is until the level ends.
+inline std::map<int, Entity> cl_entities;
+
+// Null until the level's world is known.
+inline const Entity* CL_WorldEntity()
+{
+    const auto world = cl_entities.find(0);
+    return world != cl_entities.end() ? &world->second : nullptr;
+}
+
+// A deque, so that a record stays where it is while others are added.
 inline std::deque<Entity> cl_static_entities;
 inline std::vector<Entity> cl_temp_entities; // this frame's beam segments
 inline std::deque<Efrag> cl_efrag_pool;      // appended to whenever cl.free_efrags is null

@@ -1,4 +1,5 @@
 // The signon, and the parser on good and on hostile messages in both protocols.
+#include "client/entities.h"
 #include "client/fixture.h"
 #include "client/hooks.h"
 #include "client/parse.h"
@@ -159,6 +160,21 @@ TEST_F(Parser, ExpandedProtocolCarriesWideNumbers)
     EXPECT_NE(cl_static_entities.at(0).efrag, nullptr);
     EXPECT_THAT(HostErrorOf([&] { Deliver(Script().ClientData(NORMAL)); }),
                 HasSubstr("command unavailable for expanded protocol"));
+}
+
+TEST_F(Parser, TheHighestEntityNumberCostsNoMoreThanAnyOther)
+{
+    EnterLevel(EXPANDED);
+    const size_t held = cl_entities.size();
+    const int last = MAX_CLIENT_ENTITIES - 1;
+    Deliver(Command(svc_expandedspawnbaseline)
+                .Decimal(last)
+                .Decimal(CUBE)
+                .Byte({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    Deliver(Script().Time(2).ClientData(EXPANDED).Update(EXPANDED, last, CUBE, {5, 0, 0}));
+    EXPECT_EQ(cl_entities.size(), held + 1);
+    EXPECT_EQ(cl_entities.at(last).model->name, "cube.mdl");
+    EXPECT_THAT(cl_visible_entities, testing::Contains(&cl_entities.at(last)));
 }
 
 TEST_F(Parser, AnswersEveryOfferAndFollowsTheServersSwitch)

@@ -36,19 +36,20 @@ void Stage::LoadLevel(const formats::MapFiles& files, Lighting lighting)
     cl_visible_entities.clear();
     cl = {};
     cl.worldmodel = Mod_NumForName(Mod_ForName(name + ".bsp"), true);
-    cl_entities.assign(1, {.model = cl.worldmodel});
+    cl_entities = {{0, {.model = cl.worldmodel}}};
     cls.signon = SIGNONS;
     R_NewMap();
 }
 
 Entity& Stage::AddEntity(const std::string& model, Vec3 origin, Vec3 angles)
 {
-    cl_entities.push_back({.model = Mod_NumForName(Mod_ForName(model), true),
-                           .origin = origin,
-                           .angles = angles,
-                           .colormap = vid.colormap});
-    cl_visible_entities.push_back(&cl_entities.back());
-    return cl_entities.back();
+    Entity& entity = cl_entities[static_cast<int>(cl_entities.size())];
+    entity = {.model = Mod_NumForName(Mod_ForName(model), true),
+              .origin = origin,
+              .angles = angles,
+              .colormap = vid.colormap};
+    cl_visible_entities.push_back(&entity);
+    return entity;
 }
 
 void Stage::Resize(int width, int height)

@@ -79,7 +79,7 @@ private:
     {
         constexpr int FIRST_DYING_FRAME = 20;
         constexpr float RANGE = 500;
-        for (const Entity& entity : cl_entities) {
+        for (const auto& [number, entity] : cl_entities) {
             if (entity.model && entity.model->name == "progs/sentinel.mdl" &&
                 entity.frame < FIRST_DYING_FRAME && Length(entity.origin - Eye()) < RANGE &&
                 SV_TraceLine(Eye(), entity.origin, TRACE_NOMONSTERS, {}).fraction == 1)

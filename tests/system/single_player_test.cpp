@@ -199,7 +199,7 @@ void Observe(Track& track)
     if (cls.signon != SIGNONS)
         return;
     std::vector<Vec3> places{cl.viewangles};
-    for (const Entity& entity : cl_entities) {
+    for (const auto& [number, entity] : cl_entities) {
         if (entity.model)
             places.push_back(entity.origin);
     }
