@@ -47,6 +47,15 @@ std::string WINS_AddressToText(const NetAddress& address)
     return text + ']' + port;
 }
 
+bool NET_IsPartialAddress(std::string_view text)
+{
+    const size_t colon = text.find(':');
+    const std::string_view dotted = text.substr(0, colon);
+    return !dotted.empty() && dotted.front() != '.' &&
+           dotted.find_first_not_of("0123456789.") == dotted.npos &&
+           (colon == text.npos || text.find(':', colon + 1) == text.npos);
+}
+
 std::optional<NetAddress> WINS_CompletePartialAddress(std::string_view text,
                                                       const HostAddress& local, int default_port)
 {

@@ -15,6 +15,11 @@ std::string NET_DottedText(const HostAddress& host);
 // "10.0.0.5:26000", or for IPv6 all eight groups: "[0:0:0:0:0:ffff:a00:5]:26000".
 std::string WINS_AddressToText(const NetAddress& address);
 
+// Whether the text is a dotted number with an optional ":port", as "5", "1.5" or "10.0.0.5:26001",
+// which the short form completes, rather than a name, which may begin with a digit too
+// ("2fort.example"), or an IPv6 address.
+bool NET_IsPartialAddress(std::string_view text);
+
 // Reads one to four dotted numbers and an optional ":port". What is left out at the front comes
 // from `local`, so that "5" on 192.168.1.20 means 192.168.1.5. The result is IPv6, mapped.
 std::optional<NetAddress> WINS_CompletePartialAddress(std::string_view text,

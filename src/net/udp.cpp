@@ -205,8 +205,7 @@ std::string WINS_GetNameOfAddress(const NetAddress& address)
 
 std::optional<NetAddress> WINS_ResolveHostName(const std::string& text, Lookup lookup)
 {
-    // An IPv6 literal may begin with a digit too, but has at least two colons.
-    if (text.find_first_of("0123456789") == 0 && std::ranges::count(text, ':') < 2)
+    if (NET_IsPartialAddress(text))
         return WINS_CompletePartialAddress(text, udp.local_host.value_or(ANY_IPV6), net_hostport);
 
     const std::vector<NetAddress> found = Sys_ResolveHost(text, lookup);

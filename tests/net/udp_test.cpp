@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -145,6 +146,40 @@ TEST(Udp, CompletesDottedAddressesFromItsOwn)
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(Resolve(text), expected) << text;
     EXPECT_TRUE(net_landriver->ResolveName("localhost", Lookup::Names));
+}
+
+TEST(Udp, ANameThatBeginsWithADigitIsLookedUpAndOnlyANumberIsCompleted)
+{
+    const std::pair<const char*, bool> texts[] = {
+        {"5", true},
+        {"1.5:26001", true},
+        {"10.0.0.5", true},
+        {"7..", true},
+        {"2fort.example", false},
+        {"2fort", false},
+        {"1x", false},
+        {"2001:db8::1", false},
+        {"1:2:3", false},
+        {".5", false},
+        {":5", false},
+        {"", false},
+    };
+    for (const auto& [text, partial] : texts)
+        EXPECT_EQ(NET_IsPartialAddress(text), partial) << text;
+
+    // A resolver of our own: this process's view of the hosts file.
+    ASSERT_EQ(unshare(CLONE_NEWNS), 0);
+    ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    const TempDir dir;
+    dir.Write("hosts", "10.7.0.9 2fort.example\n");
+    ASSERT_EQ(mount((dir.Path() + "/hosts").c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr), 0);
+    StartNet({"-ip", "192.168.1.20"});
+    const auto named = [](const char* text) {
+        const std::optional<NetAddress> address = net_landriver->ResolveName(text, Lookup::Names);
+        return address ? WINS_AddressToText(*address) : "refused";
+    };
+    EXPECT_EQ(named("2fort.example"), "[0:0:0:0:0:ffff:a07:9]:26000");
+    EXPECT_EQ(named("9"), "[0:0:0:0:0:ffff:c0a8:109]:26000");
 }
 
 TEST(Udp, WithoutAnIPv4AddressOnlyWholeOnesResolve)
