@@ -23,8 +23,8 @@ struct NetLanDriver {
     bool (*Write)(Socket, ByteSpan, const NetAddress&); // a datagram that is merely lost succeeds
     bool (*Broadcast)(Socket, ByteSpan);
 
-    NetAddress (*GetSocketAddress)(Socket); // as other machines would reach it
-    std::string (*GetNameOfAddress)(const NetAddress&);
+    NetAddress (*GetSocketAddress)(Socket);             // as other machines would reach it
+    std::string (*GetNameOfAddress)(const NetAddress&); // within about a second, else the text
     std::optional<NetAddress> (*ResolveName)(const std::string&, Lookup);
 
     int maxMessageSize;

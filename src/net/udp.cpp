@@ -16,6 +16,9 @@ namespace {
 constexpr int MAX_UDP_PAYLOAD = 65507;
 constexpr size_t ADDRESS_TEXT_LENGTH = 63;
 
+// A join waits this long at most for the server's name; then the text of its address serves.
+constexpr double NAME_LOOKUP_SECONDS = 1;
+
 constexpr HostAddress ANY_IPV4 = MappedHost({0, 0, 0, 0});
 constexpr HostAddress LOOPBACK_IPV4 = MappedHost({127, 0, 0, 1});
 constexpr HostAddress BROADCAST_IPV4 = MappedHost({255, 255, 255, 255});
@@ -200,7 +203,7 @@ NetAddress WINS_GetSocketAddress(Socket socket)
 
 std::string WINS_GetNameOfAddress(const NetAddress& address)
 {
-    return Sys_HostNameOf(address).value_or(WINS_AddressToText(address));
+    return Sys_HostNameOf(address, NAME_LOOKUP_SECONDS).value_or(WINS_AddressToText(address));
 }
 
 std::optional<NetAddress> WINS_ResolveHostName(const std::string& text, Lookup lookup)

@@ -5,7 +5,11 @@
 #include "native_socket.h"
 
 #include <bit>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -50,6 +54,15 @@ NetAddress FromNative(const NativeAddress& native)
     }
     return {AddressFamily::IPv6, std::bit_cast<HostAddress>(native.ipv6.sin6_addr),
             ntohs(native.ipv6.sin6_port), static_cast<uint32_t>(native.ipv6.sin6_scope_id)};
+}
+
+// Waits as long as the name servers take.
+std::optional<std::string> ReverseLookup(const NativeAddress& native)
+{
+    char name[NI_MAXHOST];
+    if (getnameinfo(&native.any, native.length, name, sizeof name, nullptr, 0, NI_NAMEREQD) != 0)
+        return std::nullopt;
+    return name;
 }
 
 bool SetOption(Socket socket, int level, int option, int value)
@@ -144,13 +157,22 @@ std::optional<HostAddress> Sys_ParseHost(const std::string& text)
     return std::nullopt;
 }
 
-std::optional<std::string> Sys_HostNameOf(const NetAddress& address)
+std::optional<std::string> Sys_HostNameOf(const NetAddress& address, double wait_seconds)
 {
-    const NativeAddress native = ToNative(address);
-    char name[NI_MAXHOST];
-    if (getnameinfo(&native.any, native.length, name, sizeof name, nullptr, 0, NI_NAMEREQD) != 0)
+    // The lookup owns its copy of the address and its half of the answer, since it may outlive
+    // this call by as long as the name servers take.
+    std::promise<std::optional<std::string>> promise;
+    std::future<std::optional<std::string>> answer = promise.get_future();
+    try {
+        std::thread([native = ToNative(address), promise = std::move(promise)]() mutable {
+            promise.set_value(ReverseLookup(native));
+        }).detach();
+    } catch (const std::system_error&) { // no thread to be had: no name
         return std::nullopt;
-    return name;
+    }
+    if (answer.wait_for(std::chrono::duration<double>(wait_seconds)) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
 }
 
 std::optional<std::string> Sys_MachineName()

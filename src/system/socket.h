@@ -71,5 +71,7 @@ std::vector<NetAddress> Sys_ResolveHost(const std::string& name, Lookup lookup);
 // Strict: four dotted numbers, or an IPv6 address without a scope.
 std::optional<HostAddress> Sys_ParseHost(const std::string& text);
 
-std::optional<std::string> Sys_HostNameOf(const NetAddress& address);
+// The host's name from a reverse lookup, if one comes within that many seconds. A slower lookup
+// goes on by itself, and its answer is dropped.
+std::optional<std::string> Sys_HostNameOf(const NetAddress& address, double wait_seconds);
 std::optional<std::string> Sys_MachineName();

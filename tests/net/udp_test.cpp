@@ -3,6 +3,9 @@
 #include "net/fixture.h"
 #include "net/search.h"
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -180,6 +183,48 @@ TEST(Udp, ANameThatBeginsWithADigitIsLookedUpAndOnlyANumberIsCompleted)
     };
     EXPECT_EQ(named("2fort.example"), "[0:0:0:0:0:ffff:a07:9]:26000");
     EXPECT_EQ(named("9"), "[0:0:0:0:0:ffff:c0a8:109]:26000");
+}
+
+// Behind a name server that does not answer, on this namespace's own loopback device.
+TEST(Udp, AJoinWaitsAboutASecondAtMostForTheServersName)
+{
+    ASSERT_EQ(unshare(CLONE_NEWNS), 0);
+    ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    const TempDir dir;
+    dir.Write("resolv.conf", "nameserver 127.0.0.53\noptions timeout:5 attempts:1\n");
+    dir.Write("hosts", "");
+    for (const std::string file : {"resolv.conf", "hosts"}) {
+        ASSERT_EQ(mount((dir.Path() + '/' + file).c_str(), ("/etc/" + file).c_str(), nullptr,
+                        MS_BIND, nullptr),
+                  0);
+    }
+    const Socket name_server = Sys_OpenSocket(AddressFamily::IPv4);
+    ASSERT_TRUE(
+        Sys_BindSocket(name_server, {AddressFamily::IPv4, MappedHost({127, 0, 0, 53}), 53}));
+
+    StartNet({"-listen", "-ip", "127.0.0.1"});
+    server.active = false;
+    VSocket* accepted = nullptr;
+    sim_clock.tick = [&] { accepted = accepted ? accepted : NET_CheckNewConnections(); };
+    const auto start = std::chrono::steady_clock::now();
+    VSocket* client = NET_Connect("127.0.0.1");
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited.count(), 2.5);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->address, "[0:0:0:0:0:ffff:7f00:1]:26000");
+
+    // The lookup that the join left behind gets its answer after all: there is no such name.
+    std::array<uint8_t, 512> room;
+    std::span<uint8_t> query = room;
+    NetAddress asker;
+    ASSERT_EQ(Sys_ReceiveFrom(name_server, query, asker), Transfer::Done);
+    Bytes reply(query.begin(), query.end());
+    reply.at(2) |= 0x80;                    // a response
+    reply.at(3) = (reply.at(3) & 0xF0) | 3; // of a name that does not exist
+    EXPECT_EQ(Sys_SendTo(name_server, reply, asker), Transfer::Done);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ExpectTraffic(client, accepted);
+    Sys_CloseSocket(name_server);
 }
 
 TEST(Udp, WithoutAnIPv4AddressOnlyWholeOnesResolve)
