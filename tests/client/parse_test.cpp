@@ -236,16 +236,16 @@ TEST_F(Parser, BadMessagesEndTheGame)
 
 TEST_F(Parser, ARefusedServerInformationEndsTheGameAndIsReadNoFurther)
 {
-    const std::pair<Script, const char*> cases[] = {
+    const Hostile cases[] = {
         {Command(svc_serverinfo).Long(99).Byte({svc_stufftext}).Text("echo misread\n"),
          "Server returned version 99, not 15 or 0x7e51a20f\n"},
         {Command(svc_serverinfo).Long(15).Byte({17, svc_stufftext}).Text("echo misread\n"),
          "Bad maxclients (17) from server\n"},
     };
-    for (const auto& [message, complaint] : cases) {
+    for (const Hostile& hostile : cases) {
         Connect();
-        EXPECT_THAT(OutputOf([&] { EXPECT_THROW(Deliver(message), EndGame); }),
-                    HasSubstr(complaint));
+        EXPECT_THAT(OutputOf([&] { EXPECT_THROW(Deliver(hostile.message), EndGame); }),
+                    HasSubstr(hostile.complaint));
         EXPECT_EQ(Type(""), "");
     }
 }
