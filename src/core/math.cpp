@@ -44,17 +44,6 @@ Matrix3x3 MatMul3x3(const Matrix3x3& a, const Matrix3x3& b)
     return product;
 }
 
-Matrix3x4 MatMul3x4(const Matrix3x4& a, const Matrix3x4& b)
-{
-    Matrix3x4 product;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 4; ++j)
-            product[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
-        product[i][3] += a[i][3];
-    }
-    return product;
-}
-
 FloorDivision FloorDivMod(double numerator, double denominator)
 {
     if (denominator <= 0)

@@ -102,10 +102,8 @@ enum PlaneSide { SIDE_FRONT = 1, SIDE_BACK = 2, SIDE_BOTH = 3 };
 int BoxOnPlaneSide(Vec3 mins, Vec3 maxs, const MapPlane& plane);
 
 using Matrix3x3 = std::array<Vec3, 3>;
-using Matrix3x4 = std::array<std::array<float, 4>, 3>; // the last column is the translation
 
 Matrix3x3 MatMul3x3(const Matrix3x3& a, const Matrix3x3& b);
-Matrix3x4 MatMul3x4(const Matrix3x4& a, const Matrix3x4& b); // a applied after b
 
 struct FloorDivision {
     int32_t quotient = 0;
