@@ -73,8 +73,11 @@ inline const Entity* CL_WorldEntity()
 
 // A deque, so that a record stays where it is while others are added.
 inline std::deque<Entity> cl_static_entities;
-inline std::vector<Entity> cl_temp_entities; // this frame's beam segments
-inline std::deque<Efrag> cl_efrag_pool;      // appended to whenever cl.free_efrags is null
+inline std::deque<Efrag> cl_efrag_pool; // appended to whenever cl.free_efrags is null
+
+// This frame's beam segments. A vector, which may move them while it fills: they join the visible
+// list only once all of them are made, and are made again every frame.
+inline std::vector<Entity> cl_temp_entities;
 
 // What this frame draws. The client starts the list, and the world walk adds static entities.
 inline std::vector<Entity*> cl_visible_entities;
