@@ -20,5 +20,6 @@ bool Sys_ReplaceFile(const std::string& from, const std::string& to);
 
 void Sys_RemoveFile(const std::string& path);
 
-// The names in a folder, in the system's order.
+// The names in a folder, sorted by their bytes. The system's own order differs from disk to disk
+// and between systems, and would change which track a number plays.
 std::vector<std::string> Sys_FindFilesInDirectory(const std::string& path);

@@ -41,6 +41,6 @@ std::vector<std::string> Sys_FindFilesInDirectory(const std::string& path)
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(path.c_str()), closedir);
     while (const dirent* entry = folder ? readdir(folder.get()) : nullptr)
         names.emplace_back(entry->d_name);
-    std::sort(names.begin(), names.end()); // the system's order differs from disk to disk
+    std::ranges::sort(names);
     return names;
 }

@@ -3,6 +3,7 @@
 
 #include "system/windows/win32.h"
 
+#include <algorithm>
 #include <io.h>
 #include <sys/stat.h>
 
@@ -46,5 +47,6 @@ std::vector<std::string> Sys_FindFilesInDirectory(const std::string& path)
         names.push_back(ToUtf8(entry.cFileName));
     } while (FindNextFileW(search, &entry));
     FindClose(search);
+    std::ranges::sort(names);
     return names;
 }
