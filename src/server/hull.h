@@ -11,9 +11,9 @@ struct TracePlane {
     float dist = 0;
 };
 
-// Starts out as the trace of a move that has met nothing yet, not even open space.
+// Starts out as the trace of a move that has met nothing.
 struct Trace {
-    bool all_solid = true;    // the whole move lay in solid
+    bool all_solid = false;   // the whole move lay in solid
     bool start_solid = false; // its start did
     bool in_open = false;     // some of it passed through empty space
     bool in_water = false;    // or through a liquid
@@ -28,5 +28,7 @@ int SV_HullPointContents(const Hull& hull, int num, Vec3 point);
 
 // Traces from p1 to p2, which lie at the fractions p1f and p2f of the whole move, below clipnode
 // `num`. Returns false when it hits something; only then are the fraction, end and plane set.
+// A walk of the whole move starts with `all_solid` set, which the first open leaf clears: until
+// then a hit has no plane to report.
 bool SV_RecursiveHullCheck(const Hull& hull, int num, float p1f, float p2f, Vec3 p1, Vec3 p2,
                            Trace& trace);

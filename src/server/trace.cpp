@@ -55,7 +55,7 @@ const Hull& BrushHullFor(EdictNum ent, const Box& mover)
 // `offset` is where the hull's origin lies in the world.
 Trace ClipToHull(EdictNum ent, const Hull& hull, Vec3 offset, Vec3 start, Vec3 end)
 {
-    Trace trace{.end_pos = end};
+    Trace trace{.all_solid = true, .end_pos = end};
     SV_RecursiveHullCheck(hull, hull.firstclipnode, 0, 1, start - offset, end - offset, trace);
     if (trace.fraction != 1)
         trace.end_pos += offset;
