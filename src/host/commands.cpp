@@ -14,6 +14,7 @@
 #include "host/signon_commands.h"
 #include "host/viewthing_commands.h"
 #include "models/model.h"
+#include "server/server.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
 
@@ -77,10 +78,14 @@ void Host_InitCommands()
         Cmd_AddCommand(name, handler);
 }
 
-bool Host_Forwarded()
+bool Host_ForwardToServer(Forward when)
 {
-    if (cmd_source == CommandSource::Client)
-        return false;
-    Cmd_ForwardToServer();
-    return true;
+    const bool typed = cmd_source != CommandSource::Client;
+    const bool goes = when == Forward::Typed ? typed
+                      : when == Forward::TypedWithoutServer
+                          ? typed && !sv.active
+                          : cls.state == ConnectionState::Connected;
+    if (goes)
+        Cmd_ForwardToServer();
+    return goes;
 }

@@ -39,9 +39,11 @@ constexpr Ammunition AMMUNITION[] = {
     {'p', &EntityVars::ammo_cells, "ammo_plasma", true},
 };
 
-bool MayCheat()
+// Sends a cheat typed here to the server. Returns whether one that a player sent may be carried
+// out.
+bool ForwardOrMayCheat()
 {
-    return !Host_Forwarded() && progs_globals->deathmatch == 0;
+    return !Host_ForwardToServer(Forward::Typed) && progs_globals->deathmatch == 0;
 }
 
 void ReportSwitch(const char* mode, bool on)
@@ -97,12 +99,6 @@ void GiveAmmunition(const Ammunition& ammo, float amount)
         (*current_player).*ammo.shown = amount;
 }
 
-void ForwardIfConnected()
-{
-    if (cls.state == ConnectionState::Connected)
-        Cmd_ForwardToServer();
-}
-
 std::string ChatLine(const std::string& prefix)
 {
     std::string_view text = Cmd_Args();
@@ -114,7 +110,7 @@ std::string ChatLine(const std::string& prefix)
 void Host_Say(bool team_only)
 {
     const bool from_server = cmd_source == CommandSource::Console && IsDedicated();
-    if ((!from_server && Host_Forwarded()) || Cmd_Argc() < 2)
+    if ((!from_server && Host_ForwardToServer(Forward::Typed)) || Cmd_Argc() < 2)
         return;
 
     const std::string line = ChatLine(from_server ? "\1<" + Cvar_VariableString("hostname") + "> "
@@ -132,31 +128,31 @@ void Host_Say(bool team_only)
 
 void Host_God_f()
 {
-    if (MayCheat())
+    if (ForwardOrMayCheat())
         ToggleFlag(FLAG_GODMODE, "godmode");
 }
 
 void Host_Notarget_f()
 {
-    if (MayCheat())
+    if (ForwardOrMayCheat())
         ToggleFlag(FLAG_NOTARGET, "notarget");
 }
 
 void Host_Noclip_f()
 {
-    if (MayCheat())
+    if (ForwardOrMayCheat())
         noclip_mode = ToggleMovetype(MOVETYPE_NOCLIP, "noclip");
 }
 
 void Host_Fly_f()
 {
-    if (MayCheat())
+    if (ForwardOrMayCheat())
         ToggleMovetype(MOVETYPE_FLY, "flymode");
 }
 
 void Host_Give_f()
 {
-    if (!MayCheat())
+    if (!ForwardOrMayCheat())
         return;
 
     const char letter = Cmd_Argv(1)[0];
@@ -178,7 +174,7 @@ void Host_Give_f()
 
 void Host_Kill_f()
 {
-    if (Host_Forwarded())
+    if (Host_ForwardToServer(Forward::Typed))
         return;
     // Until the player has entered, the entity is nobody's and the game program does not expect it.
     if (current_player->health <= 0 || !current_client->spawned)
@@ -198,7 +194,7 @@ void Host_Name_f()
     if (cmd_source == CommandSource::Console) {
         if (name != cl_name.string) {
             Cvar_Set(cl_name.name, name);
-            ForwardIfConnected();
+            Host_ForwardToServer(Forward::Connected);
         }
         return;
     }
@@ -230,7 +226,7 @@ void Host_Color_f()
     const int colors = color_in(1) * 16 + bottom;
     if (cmd_source == CommandSource::Console) {
         Cvar_SetValue(cl_color.name, static_cast<float>(colors));
-        ForwardIfConnected();
+        Host_ForwardToServer(Forward::Connected);
         return;
     }
 
@@ -253,7 +249,7 @@ void Host_SayTeam_f()
 
 void Host_Tell_f()
 {
-    if (Host_Forwarded() || Cmd_Argc() < 3)
+    if (Host_ForwardToServer(Forward::Typed) || Cmd_Argc() < 3)
         return;
     for (ClientSlot& client : svs.Slots()) {
         if (client.active && client.spawned && EqualsNoCase(client.name, Cmd_Argv(1))) {

@@ -15,12 +15,6 @@
 
 namespace {
 
-// A command that needs the server goes to the remote one when there is none here.
-bool ForwardedWithoutServer()
-{
-    return !sv.active && Host_Forwarded();
-}
-
 std::string StatusOf(const ClientSlot& client)
 {
     const int seconds = ToInt(net_time - client.netconnection->connectTime);
@@ -61,7 +55,7 @@ std::string KickReason()
 
 void Host_Status_f()
 {
-    if (ForwardedWithoutServer())
+    if (Host_ForwardToServer(Forward::TypedWithoutServer))
         return;
 
     std::string text = COM_FormatTemp("host:    %s\nversion: %4.2f\n",
@@ -80,7 +74,8 @@ void Host_Status_f()
 void Host_Kick_f()
 {
     const bool from_client = cmd_source == CommandSource::Client;
-    if (ForwardedWithoutServer() || (from_client && progs_globals->deathmatch != 0))
+    if (Host_ForwardToServer(Forward::TypedWithoutServer) ||
+        (from_client && progs_globals->deathmatch != 0))
         return;
     ClientSlot* victim = FindVictim();
     if (!victim || (from_client && victim == current_client))
@@ -99,7 +94,7 @@ void Host_Kick_f()
 
 void Host_Ping_f()
 {
-    if (Host_Forwarded())
+    if (Host_ForwardToServer(Forward::Typed))
         return;
 
     SV_ClientPrintf("Client ping times:\n");
@@ -114,7 +109,7 @@ void Host_Ping_f()
 
 void Host_Pause_f()
 {
-    if (Host_Forwarded())
+    if (Host_ForwardToServer(Forward::Typed))
         return;
     if (pausable.value == 0) {
         SV_ClientPrintf("Pause not allowed.\n");
