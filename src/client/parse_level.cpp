@@ -58,7 +58,7 @@ bool PrecacheModels(const Names& names)
 {
     cl.model_precache = {nullptr};
     for (const std::string& name : names) {
-        Model* const model = Mod_NumForName(Mod_ForName(name), false);
+        Model* const model = Mod_LoadByName(name, false);
         if (!model) {
             Con_Printf("Model %s not found\n", name.c_str());
             return false;

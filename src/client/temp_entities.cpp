@@ -111,7 +111,7 @@ void CL_ParseBeam(const char* model_name)
 {
     const Beam beam{
         .entity = MSG_ReadShort(),
-        .model = Mod_NumForName(Mod_ForName(model_name), true),
+        .model = Mod_LoadByName(model_name, true),
         .endtime = static_cast<float>(cl.time + BEAM_SECONDS),
         .start = MSG_ReadPosition(),
         .end = MSG_ReadPosition(),

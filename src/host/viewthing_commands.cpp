@@ -57,7 +57,7 @@ void Host_Viewmodel_f()
         return;
 
     const std::string& name = Cmd_Argv(1);
-    Model* const model = name.empty() ? nullptr : Mod_NumForName(Mod_ForName(name), false);
+    Model* const model = name.empty() ? nullptr : Mod_LoadByName(name, false);
     if (!model) {
         Con_Printf("Can't load %s\n", name.c_str());
         return;

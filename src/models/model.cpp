@@ -57,20 +57,25 @@ Model* Mod_ForName(std::string_view name)
     return &model;
 }
 
-Model* Mod_NumForName(Model* model, bool crash)
+Model* Mod_LoadModel(Model& model, bool crash)
 {
-    if (model->loadstate != LoadState::Loaded && !model->alias) {
-        const std::optional<Bytes> file = COM_LoadFile(model->name);
+    if (model.loadstate != LoadState::Loaded && !model.alias) {
+        const std::optional<Bytes> file = COM_LoadFile(model.name);
         if (!file) {
             if (crash)
-                Sys_Error("Mod_NumForName: %s not found", model->name.c_str());
+                Sys_Error("Mod_NumForName: %s not found", model.name.c_str());
             return nullptr;
         }
-        model->loadstate = LoadState::NeedsLoading; // or its own submodels could take it over
-        LoadFromFile(*model, *file);
+        model.loadstate = LoadState::NeedsLoading; // or its own submodels could take it over
+        LoadFromFile(model, *file);
     }
-    model->loadstate = LoadState::Loaded;
-    return model;
+    model.loadstate = LoadState::Loaded;
+    return &model;
+}
+
+Model* Mod_LoadByName(std::string_view name, bool crash)
+{
+    return Mod_LoadModel(*Mod_ForName(name), crash);
 }
 
 void Mod_ReleaseAll()

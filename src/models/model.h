@@ -72,9 +72,12 @@ inline std::deque<Model> mod_list;
 // Finds or makes the record; never null. It does not load.
 Model* Mod_ForName(std::string_view name);
 
-// Loads the record if it needs it. A missing file gives null, or is fatal with `crash`. A damaged
-// file is always fatal.
-Model* Mod_NumForName(Model* model, bool crash);
+// Loads the record if it needs it, and returns it. A missing file gives null, or is fatal with
+// `crash`. A damaged file is always fatal.
+Model* Mod_LoadModel(Model& model, bool crash);
+
+// Finds the record and loads it, as those two do.
+Model* Mod_LoadByName(std::string_view name, bool crash);
 
 // Frees all maps and sprites, and marks every record unreferenced. Alias models keep their data.
 void Mod_ReleaseAll();

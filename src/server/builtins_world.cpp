@@ -81,7 +81,7 @@ void PF_Precache_Model()
 {
     const char* name = NameToPrecache();
     if (sv.model_precache.Add(name))
-        sv.models.push_back(Mod_NumForName(Mod_ForName(name), true));
+        sv.models.push_back(Mod_LoadByName(name, true));
 }
 
 void PF_TraceLine()

@@ -23,7 +23,7 @@ constexpr int SIGNON_NUMBER_SIZE = 2; // bytes
 bool LoadWorld()
 {
     sv.model_name = "maps/" + sv.name + ".bsp";
-    Model* world = Mod_NumForName(Mod_ForName(sv.model_name), false);
+    Model* world = Mod_LoadByName(sv.model_name, false);
     if (!world || world->type != ModelType::Brush)
         return false;
 
@@ -33,7 +33,7 @@ bool LoadWorld()
     for (size_t i = 1; i < world->submodels.size(); ++i) {
         const std::string name = COM_FormatTemp("*%zu", i);
         sv.model_precache.Add(name);
-        sv.models.push_back(Mod_NumForName(Mod_ForName(name), false));
+        sv.models.push_back(Mod_LoadByName(name, false));
     }
     SV_ResetWorldAreas();
     return true;

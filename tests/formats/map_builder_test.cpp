@@ -19,7 +19,7 @@ protected:
         const MapFiles files = BuildMap(map, version);
         dir_.Write("kx1/maps/test.bsp", files.bsp);
         dir_.Mount();
-        return *Mod_NumForName(Mod_ForName("maps/test.bsp"), true);
+        return *Mod_LoadByName("maps/test.bsp", true);
     }
 
     float Between(float low, float high)

@@ -80,10 +80,10 @@ bool RunModel(ByteSpan input)
         Model* const model = Mod_ForName("progs/fuzz.mdl");
         model->alias.reset();
         model->loadstate = LoadState::NeedsLoading;
-        Mod_NumForName(model, true); // most inputs end here, without the cost of a level
+        Mod_LoadModel(*model, true); // most inputs end here, without the cost of a level
         if (!Enter("map arena"))
             return false;
-        Mod_NumForName(Mod_ForName("progs/fuzz.mdl"), true);
+        Mod_LoadByName("progs/fuzz.mdl", true);
         cl.model_precache[cl.stats[STAT_WEAPON]] = Mod_ForName("progs/fuzz.mdl");
         std::deque<Entity> copies;
         for (const Vec3 place : {Vec3{110, 40, 60}, {-40, 0, 40}, {-60, 32, 60}, {-84, 0, 44}}) {

@@ -34,7 +34,7 @@ protected:
     Model& Load(const std::string& name, const Bytes& file)
     {
         dir.Write("kx1/" + name, file);
-        return *Mod_NumForName(Mod_ForName(name), true);
+        return *Mod_LoadByName(name, true);
     }
 
     // Empty when the file loads.

@@ -149,7 +149,7 @@ TEST_P(BothVersions, HoldTheTreeAndHullsThatWereBuilt)
     EXPECT_FALSE(Sees(map, {0, 0, 40}, {1032, 32, 32}));
     EXPECT_TRUE(Sees(map, {0, 500, 40}, {1032, 32, 32})) << "from inside the rock";
 
-    const Model& door = *Mod_NumForName(Mod_ForName("*1"), true);
+    const Model& door = *Mod_LoadByName("*1", true);
     EXPECT_EQ(door.mins, (Vec3{-9, -17, -1}));
     EXPECT_EQ(door.maxs, (Vec3{9, 17, 49}));
     EXPECT_FLOAT_EQ(door.radius, Length({9, 17, 49}));

@@ -86,13 +86,12 @@ TEST_F(Models, AreReadOnceAndOnlyAliasModelsOutliveARelease)
 
     Mod_ReleaseAll();
     EXPECT_TRUE(map.nodes.empty());
-    EXPECT_EQ(Mod_NumForName(Mod_ForName("cube.mdl"), true), &cube);
+    EXPECT_EQ(Mod_LoadByName("cube.mdl", true), &cube);
     for (Model* model : {&sprite, &map})
-        EXPECT_THAT(FatalErrorOf([&] { Mod_NumForName(model, true); }), HasSubstr("damaged"));
+        EXPECT_THAT(FatalErrorOf([&] { Mod_LoadModel(*model, true); }), HasSubstr("damaged"));
 
-    EXPECT_EQ(Mod_NumForName(Mod_ForName("none"), false), nullptr);
-    EXPECT_EQ(FatalErrorOf([] { Mod_NumForName(Mod_ForName("none"), true); }),
-              "Mod_NumForName: none not found");
+    EXPECT_EQ(Mod_LoadByName("none", false), nullptr);
+    EXPECT_EQ(FatalErrorOf([] { Mod_LoadByName("none", true); }), "Mod_NumForName: none not found");
     EXPECT_EQ(FatalErrorOf([] { Mod_ForName(""); }), "Mod_ForName: NULL name");
 }
 

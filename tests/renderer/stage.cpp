@@ -35,7 +35,7 @@ void Stage::LoadLevel(const formats::MapFiles& files, Lighting lighting)
     Mod_ReleaseAll();
     cl_visible_entities.clear();
     cl = {};
-    cl.worldmodel = Mod_NumForName(Mod_ForName(name + ".bsp"), true);
+    cl.worldmodel = Mod_LoadByName(name + ".bsp", true);
     cl_entities = {{0, {.model = cl.worldmodel}}};
     cls.signon = SIGNONS;
     R_NewMap();
@@ -44,7 +44,7 @@ void Stage::LoadLevel(const formats::MapFiles& files, Lighting lighting)
 Entity& Stage::AddEntity(const std::string& model, Vec3 origin, Vec3 angles)
 {
     Entity& entity = cl_entities[static_cast<int>(cl_entities.size())];
-    entity = {.model = Mod_NumForName(Mod_ForName(model), true),
+    entity = {.model = Mod_LoadByName(model, true),
               .origin = origin,
               .angles = angles,
               .colormap = vid.colormap};
