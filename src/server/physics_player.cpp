@@ -34,7 +34,7 @@ void SV_CheckWater(EdictNum ent)
 
 bool TryEscapeTo(EdictNum ent, Vec3 origin)
 {
-    if (SV_TraceEntity(ent, origin, origin).start_solid)
+    if (SV_IsInSolid(ent, origin))
         return false;
     ent->origin = origin;
     Con_DPrintf("Unstuck.\n");
@@ -44,7 +44,7 @@ bool TryEscapeTo(EdictNum ent, Vec3 origin)
 
 void SV_CheckStuck(EdictNum ent)
 {
-    if (!SV_IsInSolid(ent)) {
+    if (!SV_IsInSolid(ent, ent->origin)) {
         ent->old_origin = ent->origin;
         return;
     }

@@ -37,7 +37,7 @@ bool IsInTheWay(EdictNum ent, const Box& destination)
             ent->abs_max[axis] <= destination.mins[axis])
             return false;
     }
-    return SV_IsInSolid(ent);
+    return SV_IsInSolid(ent, ent->origin);
 }
 
 // Returns false when the entity cannot give way.
@@ -51,7 +51,7 @@ bool Shove(EdictNum ent, EdictNum pusher, Vec3 move)
     SV_PushEntity(ent, move);
     pusher->solid = SOLID_BSP;
 
-    if (!SV_IsInSolid(ent) || ent->mins.x == ent->maxs.x)
+    if (!SV_IsInSolid(ent, ent->origin) || ent->mins.x == ent->maxs.x)
         return true;
     if (ent->solid != SOLID_NOT && ent->solid != SOLID_TRIGGER)
         return false;

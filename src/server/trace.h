@@ -26,7 +26,8 @@ inline Trace SV_TraceEntity(EdictNum ent, Vec3 start, Vec3 end, int type = TRACE
     return SV_Move(start, ent->mins, ent->maxs, end, type, ent);
 }
 
-inline bool SV_IsInSolid(EdictNum ent)
+// Whether the entity's box would start in something solid if it stood at `origin`.
+inline bool SV_IsInSolid(EdictNum ent, Vec3 origin)
 {
-    return SV_TraceEntity(ent, ent->origin, ent->origin).start_solid;
+    return SV_TraceEntity(ent, origin, origin).start_solid;
 }
