@@ -118,7 +118,7 @@ int ReadForcedTrack(GameFile& file)
         if (byte != ' ' || !line.empty())
             line += static_cast<char>(byte);
     }
-    return line.starts_with('+') ? 0 : COM_ParseDecimal(line);
+    return line.starts_with('+') ? 0 : COM_ParseInt(line, IntegerForm::Decimal);
 }
 
 void StartPlayback(const std::string& demo)
@@ -177,7 +177,7 @@ void CL_Record_f()
 
     int track = -1;
     if (Cmd_Argc() == 4) {
-        track = COM_ParseDecimal(Cmd_Argv(3));
+        track = COM_ParseInt(Cmd_Argv(3), IntegerForm::Decimal);
         Con_Printf("Forcing CD track to %i\n", track);
     }
     const std::string path = COM_DefaultExtension(com_gamedir + "/" + Cmd_Argv(1), ".dem");

@@ -59,7 +59,7 @@ int in_impulse = 0;
 
 void IN_ButtonPress(Button& button)
 {
-    const int key = Cmd_Argv(1).empty() ? TYPED : COM_ParseDecimal(Cmd_Argv(1));
+    const int key = Cmd_Argv(1).empty() ? TYPED : COM_ParseInt(Cmd_Argv(1), IntegerForm::Decimal);
     if (std::ranges::count(button.keys, key) != 0)
         return; // the key is repeating
 
@@ -80,7 +80,8 @@ void IN_ButtonRelease(Button& button)
         return;
     }
 
-    const auto slot = std::ranges::find(button.keys, COM_ParseDecimal(Cmd_Argv(1)));
+    const auto slot =
+        std::ranges::find(button.keys, COM_ParseInt(Cmd_Argv(1), IntegerForm::Decimal));
     if (slot == button.keys.end())
         return; // it went down while a menu had the keys
     *slot = NO_KEY;

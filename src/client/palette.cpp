@@ -47,7 +47,9 @@ void V_BuildGammaRamp(float gamma)
 
 void V_ColorShift_f()
 {
-    const auto argument = [](int index) { return COM_ParseDecimal(Cmd_Argv(index)); };
+    const auto argument = [](int index) {
+        return COM_ParseInt(Cmd_Argv(index), IntegerForm::Decimal);
+    };
     cshift_empty = {{argument(1), argument(2), argument(3)}, argument(4)};
 }
 

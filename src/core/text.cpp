@@ -57,6 +57,18 @@ T ReadDigits(std::string_view text, int base)
     return value;
 }
 
+int32_t Wrapped(bool negative, uint32_t value)
+{
+    return static_cast<int32_t>(negative ? 0 - value : value);
+}
+
+int32_t Saturated(bool negative, double value)
+{
+    using Limits = std::numeric_limits<int32_t>;
+    return static_cast<int32_t>(
+        std::clamp<double>(negative ? -value : value, Limits::min(), Limits::max()));
+}
+
 int ReadCharacter(std::string_view text)
 {
     return text.empty() ? 0 : static_cast<signed char>(text.front());
@@ -107,18 +119,18 @@ std::string COM_FormatTemp(const char* format, ...)
     return text;
 }
 
-int32_t COM_ParseInt(std::string_view text)
+int32_t COM_ParseInt(std::string_view text, IntegerForm form)
 {
+    const bool decimal = form == IntegerForm::Decimal;
     SkipSeparators(text);
-    const bool negative = Consume(text, "-");
-    uint32_t value = 0;
+    const bool negative = !(decimal && Consume(text, "+")) && Consume(text, "-");
+    if (decimal)
+        return Saturated(negative, ReadDigits<double>(text, 10));
     if (Consume(text, "0x"))
-        value = ReadDigits<uint32_t>(text, 16);
-    else if (Consume(text, "'"))
-        value = ReadCharacter(text);
-    else
-        value = ReadDigits<uint32_t>(text, 10);
-    return static_cast<int32_t>(negative ? 0 - value : value);
+        return Wrapped(negative, ReadDigits<uint32_t>(text, 16));
+    if (Consume(text, "'"))
+        return Wrapped(negative, ReadCharacter(text));
+    return Wrapped(negative, ReadDigits<uint32_t>(text, 10));
 }
 
 float COM_ParseFloat(std::string_view text)
@@ -133,16 +145,6 @@ float COM_ParseFloat(std::string_view text)
     else
         value = ReadFraction(text);
     return static_cast<float>(negative ? -value : value);
-}
-
-int32_t COM_ParseDecimal(std::string_view text)
-{
-    using Limits = std::numeric_limits<int32_t>;
-    SkipSeparators(text);
-    const bool negative = !Consume(text, "+") && Consume(text, "-");
-    const auto value = ReadDigits<double>(text, 10);
-    return static_cast<int32_t>(
-        std::clamp<double>(negative ? -value : value, Limits::min(), Limits::max()));
 }
 
 std::optional<std::string_view> COM_Parse(std::string_view& text)

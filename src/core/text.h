@@ -48,13 +48,17 @@ private:
     size_t length_;
 };
 
-// Decimal, "0x" hexadecimal or a 'c character literal, after an optional minus. Whatever follows
-// the number is ignored, no digits give 0, and integers wrap. There are no exponents.
-int32_t COM_ParseInt(std::string_view text);
-float COM_ParseFloat(std::string_view text);
+// The two ways in which the engine reads an integer. Both skip leading separators, ignore whatever
+// follows the number, and give 0 for no digits.
+enum class IntegerForm {
+    Number,  // decimal, "0x" hexadecimal or a 'c character literal, after an optional minus; wraps
+    Decimal, // an optional sign and decimal digits, as atoi reads them, but saturating
+};
 
-// An optional sign and the leading decimal digits, as atoi reads them, but saturating.
-int32_t COM_ParseDecimal(std::string_view text);
+int32_t COM_ParseInt(std::string_view text, IntegerForm form = IntegerForm::Number);
+
+// As an integer Number is read, with a fraction and no exponent.
+float COM_ParseFloat(std::string_view text);
 
 // Takes the next token off the front of `text`: a word, a quoted text without its quotes, or one
 // of { } ( ) ' and the colon. Skips // comments. Returns nothing at the end of the text or at a

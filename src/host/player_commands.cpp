@@ -156,7 +156,7 @@ void Host_Give_f()
         return;
 
     const char letter = Cmd_Argv(1)[0];
-    const auto amount = static_cast<float>(COM_ParseDecimal(Cmd_Argv(2)));
+    const auto amount = static_cast<float>(COM_ParseInt(Cmd_Argv(2), IntegerForm::Decimal));
     if (letter >= '0' && letter <= '9') {
         current_player->items =
             static_cast<float>(ToInt(current_player->items) | WeaponBit(Cmd_Argv(1)));
@@ -220,7 +220,7 @@ void Host_Color_f()
     }
 
     const auto color_in = [](int argument) {
-        return std::min(COM_ParseDecimal(Cmd_Argv(argument)) & 15, LAST_COLOR);
+        return std::min(COM_ParseInt(Cmd_Argv(argument), IntegerForm::Decimal) & 15, LAST_COLOR);
     };
     const int bottom = color_in(Cmd_Argc() == 2 ? 1 : 2);
     const int colors = color_in(1) * 16 + bottom;

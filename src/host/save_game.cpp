@@ -261,7 +261,8 @@ void Host_Load_f()
     }
 
     std::string_view text = AsText(*file);
-    if (const int version = COM_ParseDecimal(COM_TakeLine(text)); version != SAVE_VERSION) {
+    if (const int version = COM_ParseInt(COM_TakeLine(text), IntegerForm::Decimal);
+        version != SAVE_VERSION) {
         SCR_EndLoadingPlaque();
         Con_Printf("Savegame is version %i, not %i\n", version, SAVE_VERSION);
         return;

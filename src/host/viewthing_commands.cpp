@@ -71,7 +71,8 @@ void Host_Viewframe_f()
     const auto thing = Host_FindViewthing();
     if (!thing || !thing->model)
         return;
-    const int frame = std::min(COM_ParseDecimal(Cmd_Argv(1)), thing->model->numframes - 1);
+    const int frame =
+        std::min(COM_ParseInt(Cmd_Argv(1), IntegerForm::Decimal), thing->model->numframes - 1);
     thing->ent->frame = static_cast<float>(frame);
 }
 

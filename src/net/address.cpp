@@ -14,7 +14,7 @@ std::optional<uint8_t> ParseGroup(std::string_view group)
 {
     if (group.size() > MAX_GROUP_DIGITS || group.find_first_not_of("0123456789") != group.npos)
         return std::nullopt;
-    const int value = COM_ParseDecimal(group);
+    const int value = COM_ParseInt(group, IntegerForm::Decimal);
     if (value > UINT8_MAX)
         return std::nullopt;
     return static_cast<uint8_t>(value);

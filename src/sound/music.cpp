@@ -52,7 +52,7 @@ bool CDAudio_ScanTracks()
     music.tracks.clear();
     const std::vector<std::string> names = FindAllFiles();
     for (const std::string& name : names) {
-        if (const int number = COM_ParseDecimal(name.substr(TRACK_PREFIX.size()));
+        if (const int number = COM_ParseInt(name.substr(TRACK_PREFIX.size()), IntegerForm::Decimal);
             number >= FIRST_TRACK)
             music.tracks.emplace(number, name);
     }

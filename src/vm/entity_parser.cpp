@@ -79,7 +79,7 @@ bool ED_ParseValue(Word* base, const ProgsDef& def, const std::string& text)
     case ValueType::Float: StoreWords(value, ParseNumber(text)); return true;
     case ValueType::Vector: StoreWords(value, ParseVector(text)); return true;
     case ValueType::Entity:
-        StoreWords<EdictRef>(value, EDICT_NUM(COM_ParseDecimal(text)));
+        StoreWords<EdictRef>(value, EDICT_NUM(COM_ParseInt(text, IntegerForm::Decimal)));
         return true;
     case ValueType::Field:
         if (const ProgsDef* field = progs.fielddefs.Find(text)) {

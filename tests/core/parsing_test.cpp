@@ -46,7 +46,7 @@ TEST(Text, ParsesNumbers)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(COM_ParseInt(c.text), c.integer);
         EXPECT_EQ(COM_ParseFloat(c.text), c.real);
-        EXPECT_EQ(COM_ParseDecimal(c.text), c.decimal);
+        EXPECT_EQ(COM_ParseInt(c.text, IntegerForm::Decimal), c.decimal);
     }
     EXPECT_TRUE(std::isinf(COM_ParseFloat(std::string(400, '9'))));
 }

@@ -31,7 +31,7 @@ int TakeSize(std::vector<std::string>& arguments, std::string_view option, int s
 {
     const auto found = std::find(arguments.begin(), arguments.end(), option);
     if (arguments.end() - found >= 2) {
-        size = COM_ParseDecimal(found[1]);
+        size = COM_ParseInt(found[1], IntegerForm::Decimal);
         arguments.erase(found, found + 2);
     }
     return std::min(size, LARGEST_SIZE);
