@@ -60,9 +60,9 @@ double PeakResidentMegabytes()
     return kilobytes / 1024;
 }
 
-void ComposeInto(Bytes& picture)
+void ComposeInto(Bytes& picture, ComposeScratch& scratch)
 {
-    Sys_ComposePicture([&](const WindowSizes& sizes) {
+    Sys_ComposePicture(scratch, [&](const WindowSizes& sizes) {
         picture.resize(static_cast<size_t>(sizes.window_height) * sizes.window_rowbytes);
         return picture.data();
     });
@@ -72,8 +72,9 @@ void ComposeInto(Bytes& picture)
 void TimeComposition(benchmark::State& state)
 {
     Bytes picture;
+    ComposeScratch scratch;
     for ([[maybe_unused]] const auto step : state)
-        ComposeInto(picture);
+        ComposeInto(picture, scratch);
 }
 
 std::span<uint8_t> Layer()
@@ -88,12 +89,13 @@ void PeakMemory(benchmark::State& state)
 {
     const Game& game = GameAtSizeOf(state);
     Bytes picture;
+    ComposeScratch scratch;
     for ([[maybe_unused]] const auto step : state) {
         for (const char* level : {"map start", "map stress", "map beacon"}) {
             game.Enter(level);
             game.Frames(16);
             game.Type("timerefresh");
-            ComposeInto(picture);
+            ComposeInto(picture, scratch);
         }
     }
     state.counters["resident_MB"] = PeakResidentMegabytes();

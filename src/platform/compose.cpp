@@ -86,10 +86,10 @@ void OverlayRow(const uint8_t* frame, const uint8_t* layer, uint8_t* out, int le
     overlay_at(length - LANES);
 }
 
-void ComposeRows(uint8_t* picture)
+void ComposeRows(ComposeScratch& scratch, uint8_t* picture)
 {
-    static std::vector<int> starts; // of each layer column in the picture; under vid_buffermutex
-    static std::vector<uint8_t> stretched;
+    std::vector<int>& starts = scratch.starts;
+    std::vector<uint8_t>& stretched = scratch.stretched;
 
     const Stretch across(vid.layerwidth, vid.width);
     starts.resize(vid.layerwidth + 1);
@@ -183,7 +183,8 @@ WindowSizes Sys_WindowSizes(int client_width, int client_height)
             row_bytes(columns)};
 }
 
-std::optional<ComposedPicture> Sys_ComposePicture(const BitmapSource& bitmap_for)
+std::optional<ComposedPicture> Sys_ComposePicture(ComposeScratch& scratch,
+                                                  const BitmapSource& bitmap_for)
 {
     std::unique_lock video_lock(vid_buffermutex);
     if (!vid.buffer)
@@ -195,7 +196,7 @@ std::optional<ComposedPicture> Sys_ComposePicture(const BitmapSource& bitmap_for
     uint8_t* picture = bitmap_for(composed.sizes);
     if (!picture)
         return std::nullopt;
-    ComposeRows(picture);
+    ComposeRows(scratch, picture);
     video_lock.unlock();
 
     const std::lock_guard disc_lock(disc_mutex);

@@ -30,7 +30,9 @@ struct Screen {
     Pixels Composed() const
     {
         Pixels picture(frame.size(), 1);
-        EXPECT_TRUE(Sys_ComposePicture([&](const WindowSizes&) { return picture.data(); }));
+        ComposeScratch scratch;
+        EXPECT_TRUE(
+            Sys_ComposePicture(scratch, [&](const WindowSizes&) { return picture.data(); }));
         return picture;
     }
 
@@ -105,8 +107,9 @@ TEST(Compose, TheDiscKeepsItsCornerAtAnySize)
 
 TEST(Compose, ThereIsNoPictureWithoutVideoBuffers)
 {
+    ComposeScratch scratch;
     EXPECT_FALSE(Sys_ComposePicture(
-        [](const WindowSizes&) -> uint8_t* { throw std::logic_error("asked"); }));
+        scratch, [](const WindowSizes&) -> uint8_t* { throw std::logic_error("asked"); }));
 }
 
 } // namespace

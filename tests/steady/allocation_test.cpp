@@ -76,13 +76,15 @@ protected:
         for (; frames > 0; --frames) {
             Frames(1);
             Sim_Advance(FRAME_SECONDS);
-            EXPECT_TRUE(Sys_ComposePicture([this](const WindowSizes&) { return picture_.data(); }));
+            EXPECT_TRUE(Sys_ComposePicture(scratch_,
+                                           [this](const WindowSizes&) { return picture_.data(); }));
         }
         return allocations - before;
     }
 
 private:
     Bytes picture_;
+    ComposeScratch scratch_;
     std::deque<Bot> others_;
 };
 

@@ -49,7 +49,7 @@ protected:
             return;
         IN_PollGamepad(PadState{.right_x = static_cast<int16_t>(++paints % 2 * 20000)});
         VID_RequestSize(wanted);
-        const auto picture = Sys_ComposePicture([&](const WindowSizes& sizes) {
+        const auto picture = Sys_ComposePicture(scratch, [&](const WindowSizes& sizes) {
             bitmap.resize(size_t(sizes.window_rowbytes) * sizes.window_height);
             return bitmap.data();
         });
@@ -84,6 +84,7 @@ protected:
     WindowSizes wanted;
     WindowSizes shown;
     std::vector<uint8_t> bitmap;
+    ComposeScratch scratch;
     int paints = 0;
     std::atomic<int> effect_buffers = 0;
     std::atomic<int> music_buffers = 0;

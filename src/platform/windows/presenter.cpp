@@ -43,8 +43,8 @@ void Presenter::Paint(HWND window)
 {
     PAINTSTRUCT paint;
     const HDC target = BeginPaint(window, &paint);
-    if (const auto picture =
-            Sys_ComposePicture([this](const WindowSizes& sizes) { return BitmapFor(sizes); })) {
+    if (const auto picture = Sys_ComposePicture(
+            scratch_, [this](const WindowSizes& sizes) { return BitmapFor(sizes); })) {
         const HDC source = CreateCompatibleDC(target);
         const HGDIOBJ previous = SelectObject(source, bitmap_);
         SetDIBColorTable(source, 0, picture->palette.size(),

@@ -1,7 +1,7 @@
 // Puts the engine's picture on the window through an 8-bit DIB section.
 #pragma once
 
-#include "renderer/video.h"
+#include "platform/compose.h"
 
 #include <windows.h>
 
@@ -22,4 +22,5 @@ private:
     HBITMAP bitmap_ = nullptr;
     void* bits_ = nullptr;
     WindowSizes sizes_;
+    ComposeScratch scratch_;
 };
