@@ -7,11 +7,6 @@
 
 namespace {
 
-constexpr char LowerLetter(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The value of a digit in this base, or -1.
 constexpr int DigitValue(char c, int base)
 {
@@ -19,21 +14,6 @@ constexpr int DigitValue(char c, int base)
         return c - '0';
     c = LowerLetter(c);
     return base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-bool Consume(std::string_view& text, std::string_view prefix)
-{
-    const bool found = StartsWithNoCase(text, prefix);
-    if (found)
-        text.remove_prefix(prefix.size());
-    return found;
-}
-
-// Stops at a zero byte, which ends a text.
-void SkipSeparators(std::string_view& text)
-{
-    while (!text.empty() && text.front() != '\0' && IsSeparator(text.front()))
-        text.remove_prefix(1);
 }
 
 // Takes the characters before the first one that `ends` the run or is zero.
@@ -123,12 +103,12 @@ int32_t COM_ParseInt(std::string_view text, IntegerForm form)
 {
     const bool decimal = form == IntegerForm::Decimal;
     SkipSeparators(text);
-    const bool negative = !(decimal && Consume(text, "+")) && Consume(text, "-");
+    const bool negative = !(decimal && ConsumeNoCase(text, "+")) && ConsumeNoCase(text, "-");
     if (decimal)
         return Saturated(negative, ReadDigits<double>(text, 10));
-    if (Consume(text, "0x"))
+    if (ConsumeNoCase(text, "0x"))
         return Wrapped(negative, ReadDigits<uint32_t>(text, 16));
-    if (Consume(text, "'"))
+    if (ConsumeNoCase(text, "'"))
         return Wrapped(negative, ReadCharacter(text));
     return Wrapped(negative, ReadDigits<uint32_t>(text, 10));
 }
@@ -136,15 +116,21 @@ int32_t COM_ParseInt(std::string_view text, IntegerForm form)
 float COM_ParseFloat(std::string_view text)
 {
     SkipSeparators(text);
-    const bool negative = Consume(text, "-");
+    const bool negative = ConsumeNoCase(text, "-");
     double value = 0;
-    if (Consume(text, "0x"))
+    if (ConsumeNoCase(text, "0x"))
         value = ReadDigits<double>(text, 16);
-    else if (Consume(text, "'"))
+    else if (ConsumeNoCase(text, "'"))
         value = ReadCharacter(text);
     else
         value = ReadFraction(text);
     return static_cast<float>(negative ? -value : value);
+}
+
+void SkipSeparators(std::string_view& text)
+{
+    while (!text.empty() && text.front() != '\0' && IsSeparator(text.front()))
+        text.remove_prefix(1);
 }
 
 std::optional<std::string_view> COM_Parse(std::string_view& text)
@@ -157,9 +143,9 @@ std::optional<std::string_view> COM_Parse(std::string_view& text)
     if (text.empty() || text.front() == '\0')
         return std::nullopt;
 
-    if (Consume(text, "\"")) {
+    if (ConsumeNoCase(text, "\"")) {
         const std::string_view quoted = TakeUntil(text, [](char c) { return c == '"'; });
-        Consume(text, "\"");
+        ConsumeNoCase(text, "\"");
         return quoted;
     }
     if (IsSingleToken(text.front())) {
@@ -182,6 +168,14 @@ std::string ToLower(std::string_view text)
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(), LowerLetter);
     return lower;
+}
+
+bool ConsumeNoCase(std::string_view& text, std::string_view prefix)
+{
+    const bool found = StartsWithNoCase(text, prefix);
+    if (found)
+        text.remove_prefix(prefix.size());
+    return found;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b)

@@ -75,11 +75,22 @@ constexpr bool IsSeparator(char c)
     return static_cast<signed char>(c) <= ' ';
 }
 
+// Up to a zero byte, which ends a text.
+void SkipSeparators(std::string_view& text);
+
 // Only the letters a to z have a case.
+constexpr char LowerLetter(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 std::string ToLower(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
+
+// Takes the prefix off the front of `text` if it is there. Returns whether it was.
+bool ConsumeNoCase(std::string_view& text, std::string_view prefix);
 
 // Lets an unordered container with string keys be searched by view, without a copy:
 // std::unordered_map<std::string, T, StringHash, std::equal_to<>>.
