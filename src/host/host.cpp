@@ -17,6 +17,8 @@
 #include "host/config.h"
 #include "host/devices.h"
 #include "host/frame.h"
+#include "host/hooks.h"
+#include "host/level_commands.h"
 #include "host/recovery.h"
 #include "models/model.h"
 #include "models/palette.h"
@@ -75,18 +77,6 @@ void Host_FindMaxClients()
     Cvar_SetValue("deathmatch", svs.maxclients > 1 ? 1 : 0);
 }
 
-void ConnectHooks()
-{
-    core_hooks.printed = SCR_ShowPrinted;
-    core_hooks.chat_printed = [] { S_LocalSound("misc/talk.wav"); };
-    core_hooks.load_began = Draw_BeginDisc;
-    core_hooks.load_ended = Draw_EndDisc;
-    net_hooks.redraw = SCR_UpdateScreen;
-    net_hooks.return_to_menu = Menu_ConnectFailed;
-    client_hooks.clear_memory = Host_ClearMemory;
-    client_hooks.center_print = SCR_CenterPrint;
-}
-
 void InitCommon()
 {
     Cmd_Init();
@@ -131,10 +121,22 @@ void InitClientSide()
 
 } // namespace
 
+void Host_ConnectHooks()
+{
+    core_hooks.printed = SCR_ShowPrinted;
+    core_hooks.chat_printed = [] { S_LocalSound("misc/talk.wav"); };
+    core_hooks.load_began = Draw_BeginDisc;
+    core_hooks.load_ended = Draw_EndDisc;
+    net_hooks.redraw = SCR_UpdateScreen;
+    net_hooks.return_to_menu = Menu_ConnectFailed;
+    client_hooks.clear_memory = Host_ClearMemory;
+    client_hooks.center_print = SCR_CenterPrint;
+}
+
 void Host_Init()
 {
     try {
-        ConnectHooks();
+        Host_ConnectHooks();
         InitCommon();
         if (!IsDedicated())
             InitClientSide();

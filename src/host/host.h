@@ -27,9 +27,6 @@ void Host_Init();
 bool Host_Frame(float time);
 void Host_FrameEnd();
 
-// Empties the caches and the client's and the server's state before a new map.
-void Host_ClearMemory();
-
 // Leaves the game, shuts the host down, and unwinds whatever was running.
 [[noreturn]] void Host_Quit();
 

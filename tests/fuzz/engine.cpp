@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/hooks.h"
 #include "host/host.h"
+#include "host/level_commands.h"
 #include "host/recovery.h"
 #include "scene/scene.h"
 #include "scene/screen_state.h"
