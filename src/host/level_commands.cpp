@@ -5,6 +5,9 @@
 #include "core/command.h"
 #include "core/console.h"
 #include "host/host.h"
+#include "models/model.h"
+#include "renderer/render.h"
+#include "renderer/video.h"
 #include "scene/screen_state.h"
 #include "server/level.h"
 #include "server/rules.h"
@@ -14,6 +17,7 @@
 #include "ui/screen.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -110,4 +114,15 @@ void Host_Reconnect_f()
         return;
     SCR_BeginLoadingPlaque();
     cls.signon = 0;
+}
+
+void Host_ClearMemory()
+{
+    const std::lock_guard lock(vid_buffermutex);
+    Con_DPrintf("Clearing memory\n");
+    R_ClearMemory();
+    Mod_ReleaseAll();
+    cls.signon = 0;
+    SV_ClearServerState();
+    CL_ResetClientState();
 }

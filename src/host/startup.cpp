@@ -1,8 +1,7 @@
-// Start-up and shutdown. The order of the steps decides the order of the lines in config.cfg.
+// Start-up. The order of the steps decides the order of the lines in config.cfg.
 #include "host/host.h"
 
 #include "client/client.h"
-#include "client/hooks.h"
 #include "client/view.h"
 #include "core/arguments.h"
 #include "core/clock.h"
@@ -10,20 +9,15 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/filesystem.h"
-#include "core/hooks.h"
 #include "core/scoped.h"
 #include "core/version.h"
 #include "host/commands.h"
-#include "host/config.h"
 #include "host/devices.h"
 #include "host/frame.h"
 #include "host/hooks.h"
-#include "host/level_commands.h"
 #include "host/recovery.h"
-#include "models/model.h"
 #include "models/palette.h"
 #include "models/wad.h"
-#include "net/hooks.h"
 #include "net/net.h"
 #include "net/vcr.h"
 #include "renderer/particles.h"
@@ -34,7 +28,6 @@
 #include "sound/music.h"
 #include "sound/sound.h"
 #include "ui/console_view.h"
-#include "ui/disc.h"
 #include "ui/draw.h"
 #include "ui/keys.h"
 #include "ui/menu.h"
@@ -42,8 +35,6 @@
 #include "ui/status_bar.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <utility>
 
 Cvar serverprofile{"serverprofile", "0"};
 
@@ -54,8 +45,6 @@ constexpr int FEWEST_SLOTS = 4; // so that a single player can still start a gam
 
 // Only the game program reads it.
 Cvar sys_ticrate{"sys_ticrate", "0.05"};
-
-bool shutting_down = false;
 
 int PlayersAfter(std::string_view option)
 {
@@ -121,18 +110,6 @@ void InitClientSide()
 
 } // namespace
 
-void Host_ConnectHooks()
-{
-    core_hooks.printed = SCR_ShowPrinted;
-    core_hooks.chat_printed = [] { S_LocalSound("misc/talk.wav"); };
-    core_hooks.load_began = Draw_BeginDisc;
-    core_hooks.load_ended = Draw_EndDisc;
-    net_hooks.redraw = SCR_UpdateScreen;
-    net_hooks.return_to_menu = Menu_ConnectFailed;
-    client_hooks.clear_memory = Host_ClearMemory;
-    client_hooks.center_print = SCR_CenterPrint;
-}
-
 void Host_Init()
 {
     try {
@@ -146,41 +123,4 @@ void Host_Init()
     } catch (const std::exception&) {
         Host_Recover(IfUnexpected::Fatal);
     }
-}
-
-void Host_ClearMemory()
-{
-    const std::lock_guard lock(vid_buffermutex);
-    Con_DPrintf("Clearing memory\n");
-    R_ClearMemory();
-    Mod_ReleaseAll();
-    cls.signon = 0;
-    SV_ClearServerState();
-    CL_ResetClientState();
-}
-
-void Host_Quit()
-{
-    CL_Disconnect();
-    Host_ShutdownServer();
-    Host_Shutdown();
-    host_quit = true;
-    throw HostQuit();
-}
-
-void Host_Shutdown()
-{
-    if (std::exchange(shutting_down, true)) {
-        std::printf("recursive shutdown\n");
-        return;
-    }
-
-    scr_update_blocked = true;
-
-    // A run that failed before it had read the player's settings must not write over them.
-    if (host_initialized && (host_scripts_finished || sys_error_text.empty()))
-        Host_WriteConfiguration();
-    CDAudio_Stop();
-    NET_Shutdown();
-    S_Shutdown();
 }
