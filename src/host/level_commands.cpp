@@ -9,6 +9,7 @@
 #include "renderer/render.h"
 #include "renderer/video.h"
 #include "scene/screen_state.h"
+#include "server/clients.h"
 #include "server/level.h"
 #include "server/rules.h"
 #include "server/server.h"

@@ -5,7 +5,7 @@
 #include "core/console.h"
 #include "server/clients.h"
 #include "server/effects.h"
-#include "server/level.h"
+#include "server/protocol_choice.h"
 #include "server/reliable.h"
 #include "vm/builtins.h"
 

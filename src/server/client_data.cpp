@@ -2,7 +2,6 @@
 #include "server/client_data.h"
 
 #include "core/arguments.h"
-#include "server/level.h"
 #include "server/rules.h"
 #include "server/server.h"
 #include "server/trace.h"

@@ -5,7 +5,7 @@
 #include "core/console.h"
 #include "net/net.h"
 #include "server/clients.h"
-#include "server/level.h"
+#include "server/protocol_choice.h"
 #include "server/reliable.h"
 #include "server/steering.h"
 

@@ -6,7 +6,7 @@
 #include "core/version.h"
 #include "net/net.h"
 #include "server/calls.h"
-#include "server/level.h"
+#include "server/protocol_choice.h"
 #include "server/reliable.h"
 #include "server/rules.h"
 
@@ -207,4 +207,16 @@ int SV_SendToAllClients(const MessageBuffer& message)
             connections.push_back(client.netconnection);
     }
     return NET_SendToAll(message, connections);
+}
+
+void SV_SaveSpawnParms()
+{
+    svs.server_flags = ToInt(progs_globals->server_flags);
+    for (ClientSlot& client : svs.Slots()) {
+        if (!client.active)
+            continue;
+        progs_globals->self = client.edict;
+        PR_ExecuteProgram(progs_globals->set_change_parms);
+        client.spawn_parms = progs_globals->parms;
+    }
 }

@@ -43,3 +43,6 @@ void SV_DropClient(ClientSlot& client, bool crash);
 
 // Sends a message to every client at once and waits. Returns how many did not acknowledge it.
 int SV_SendToAllClients(const MessageBuffer& message);
+
+// Asks the game program what each player takes along to the next level.
+void SV_SaveSpawnParms();

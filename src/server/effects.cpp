@@ -3,7 +3,7 @@
 
 #include "core/console.h"
 #include "core/error.h"
-#include "server/level.h"
+#include "server/protocol_choice.h"
 #include "server/server.h"
 
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include "core/console.h"
 #include "models/model.h"
 #include "server/clients.h"
-#include "server/level.h"
 
 #include <algorithm>
 

@@ -3,12 +3,12 @@
 
 #include "core/clock.h"
 #include "core/console.h"
-#include "core/error.h"
 #include "models/model.h"
 #include "server/area.h"
 #include "server/clients.h"
 #include "server/entity_updates.h"
 #include "server/physics.h"
+#include "server/protocol_choice.h"
 #include "server/reliable.h"
 #include "server/rules.h"
 #include "vm/entity_text.h"
@@ -138,38 +138,4 @@ void SV_LoadLevel(const std::string& name)
             SV_SendServerInfo(client);
     }
     Con_DPrintf("Server spawned.\n");
-}
-
-void SV_SaveSpawnParms()
-{
-    svs.server_flags = ToInt(progs_globals->server_flags);
-    for (ClientSlot& client : svs.Slots()) {
-        if (!client.active)
-            continue;
-        progs_globals->self = client.edict;
-        PR_ExecuteProgram(progs_globals->set_change_parms);
-        client.spawn_parms = progs_globals->parms;
-    }
-}
-
-void SV_SwitchToExpanded()
-{
-    sv_protocol = Protocol::Expanded;
-    for (ClientSlot& client : svs.Slots())
-        client.message.maxsize = 0;
-}
-
-Protocol SV_FormFor(bool fits_normal)
-{
-    sv_needs_expanded |= !fits_normal;
-    return sv_needs_expanded || sv_protocol == Protocol::Expanded ? Protocol::Expanded
-                                                                  : Protocol::Normal;
-}
-
-int SV_ModelIndex(std::string_view name)
-{
-    const std::optional<int> index = sv.model_precache.Find(name);
-    if (!index)
-        Sys_Error("SV_ModelIndex: model %s not precached", std::string(name).c_str());
-    return *index;
 }

@@ -37,3 +37,6 @@ private:
     std::vector<std::string> names_{""};
     std::unordered_map<std::string, int, StringHash, std::equal_to<>> indexes_{{"", 0}};
 };
+
+// 0 for the empty name. A name that was not precached is fatal.
+int SV_ModelIndex(std::string_view name);

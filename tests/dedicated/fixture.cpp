@@ -3,7 +3,7 @@
 
 #include "formats/script_engine.h"
 #include "server/area.h"
-#include "server/level.h"
+#include "server/precache.h"
 #include "vm/program.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "net/datagram.h"
 #include "net/protocol.h"
 #include "scene/scene.h"
-#include "server/level.h"
+#include "server/protocol_choice.h"
 #include "server/server.h"
 #include "simulation/clock.h"
 #include "simulation/lan.h"
