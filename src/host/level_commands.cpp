@@ -17,7 +17,6 @@
 #include "ui/keys.h"
 #include "ui/screen.h"
 
-#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -25,14 +24,6 @@ namespace {
 constexpr size_t MAX_MAP_NAME = 63;
 constexpr size_t MAX_MAP_STRING = 63;
 constexpr size_t MAX_SPAWN_PARMS = 2047;
-
-void SettleRules()
-{
-    if (coop.value != 0)
-        Cvar_SetValue("deathmatch", 0);
-    current_skill = ToInt(std::clamp(skill.value + 0.5, 0.0, 3.0));
-    Cvar_SetValue("skill", static_cast<float>(current_skill));
-}
 
 } // namespace
 
@@ -52,7 +43,7 @@ void SpawnServer(std::string_view name)
         if (!IsDedicated())
             Host_Reconnect_f();
     }
-    SettleRules();
+    SV_SettleRules();
     Host_ClearMemory();
     SV_LoadLevel(map);
     if (!sv.active) { // the local client would wait for a signon that never comes

@@ -1,5 +1,10 @@
-// The defaults of the rule variables, and which of them are announced to the players.
+// The defaults of the rule variables, which of them are announced to the players, and how a new
+// level settles them.
 #include "server/rules.h"
+
+#include "core/math.h"
+
+#include <algorithm>
 
 Cvar skill{"skill", "1"};
 Cvar deathmatch{"deathmatch", "0"};
@@ -33,6 +38,14 @@ void SV_RegisterGameRules()
 {
     Cvar_RegisterVariables(fraglimit, timelimit, teamplay, samelevel, noexit, skill, deathmatch,
                            coop, pausable, temp1);
+}
+
+void SV_SettleRules()
+{
+    if (coop.value != 0)
+        Cvar_SetValue("deathmatch", 0);
+    current_skill = ToInt(std::clamp(skill.value + 0.5, 0.0, 3.0));
+    Cvar_SetValue("skill", static_cast<float>(current_skill));
 }
 
 void SV_RegisterPhysicsRules()

@@ -24,4 +24,8 @@ extern Cvar sv_nostep;
 inline int current_skill = 0;
 
 void SV_RegisterGameRules();
+
+// Fixes the rules for a level that is about to load: coop excludes deathmatch, and the skill is
+// rounded into its range and becomes current_skill.
+void SV_SettleRules();
 void SV_RegisterPhysicsRules();
