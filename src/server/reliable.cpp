@@ -111,6 +111,11 @@ void SV_DiscardReliable(ClientSlot& client)
     client.backlog_size = 0;
 }
 
+void SV_LimitRelayed(ClientSlot& client)
+{
+    MakeRoom(client, 0);
+}
+
 bool SV_SendReliable(ClientSlot& client)
 {
     if (client.backlog.empty()) {
@@ -138,7 +143,7 @@ bool FloodMeter::Charge() const
         if (&client == &sender_ || added == 0)
             continue;
         most = std::max(most, added);
-        MakeRoom(client, 0); // the game program may have written to it directly
+        SV_LimitRelayed(client);
     }
     const size_t cost = most + Growth(shared_, sv.reliable_datagram.data.size());
     sender_.flood_level += static_cast<double>(std::min(cost, MAX_COMMAND_COST));

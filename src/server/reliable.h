@@ -27,6 +27,10 @@ size_t SV_PendingReliable(const ClientSlot& client);
 bool SV_HasOverflowed(const ClientSlot& client);
 void SV_DiscardReliable(ClientSlot& client);
 
+// Sets aside what lies in a bounded message beyond the share that relayed data may fill, as a game
+// program may write it there directly.
+void SV_LimitRelayed(ClientSlot& client);
+
 // Sends the oldest waiting message, once NET_CanSendMessage has allowed it. False if that fails.
 bool SV_SendReliable(ClientSlot& client);
 
