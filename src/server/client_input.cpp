@@ -5,6 +5,7 @@
 #include "core/console.h"
 #include "net/net.h"
 #include "server/clients.h"
+#include "server/flood.h"
 #include "server/protocol_choice.h"
 #include "server/reliable.h"
 #include "server/steering.h"

@@ -1,10 +1,9 @@
-// Reliable data on its way to a client, and who pays when there is too much of it.
+// Reliable data on its way to a client.
 //
 // What is meant for one client is written straight into its `message`. Under the normal protocol
 // that is bounded, and a client whose message overflows is dropped. What it cannot help receiving,
 // such as chat and news of other players, is relayed instead: that never overflows, but is set
-// aside in further messages. The client who causes such traffic is metered, and dropped if it
-// floods.
+// aside in further messages. See flood.h for who pays for it.
 #pragma once
 
 #include "server/server.h"
@@ -33,21 +32,3 @@ void SV_LimitRelayed(ClientSlot& client);
 
 // Sends the oldest waiting message, once NET_CanSendMessage has allowed it. False if that fails.
 bool SV_SendReliable(ClientSlot& client);
-
-// Measures how much data one command of a client queues for the others.
-class FloodMeter {
-public:
-    explicit FloodMeter(ClientSlot& sender);
-
-    // Books that data to the sender instead of its receivers. Returns false when the sender has now
-    // had more than its share.
-    [[nodiscard]] bool Charge() const;
-
-private:
-    ClientSlot& sender_;
-    std::array<size_t, MAX_SCOREBOARD> pending_{};
-    size_t shared_ = sv.reliable_datagram.data.size();
-};
-
-// Once a frame.
-void SV_DrainFloodLevel(ClientSlot& client);
