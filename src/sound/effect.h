@@ -1,14 +1,10 @@
 // Named sound effects and their samples. Both are kept for the whole run.
 #pragma once
 
-#include "core/cvar.h"
-
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
-
-extern Cvar loadas8bit;
 
 struct SoundCache {
     std::vector<float> data;       // mono, at the output's rate, from -1 to 1

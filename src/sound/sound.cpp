@@ -9,6 +9,7 @@
 #include "models/model.h"
 #include "scene/scene.h"
 #include "sound/commands.h"
+#include "sound/decode.h"
 #include "sound/effect.h"
 #include "sound/mixer.h"
 #include "sound/output.h"
