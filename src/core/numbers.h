@@ -13,5 +13,5 @@ enum class IntegerForm {
 
 int32_t COM_ParseInt(std::string_view text, IntegerForm form = IntegerForm::Number);
 
-// As an integer Number is read, with a fraction and no exponent.
+// Reads as IntegerForm::Number does, and a decimal fraction after it. There are no exponents.
 float COM_ParseFloat(std::string_view text);
