@@ -219,7 +219,8 @@ TEST_F(MapBuilder, RowsKeepAllThatARayReachesAndCullTheRest)
     constexpr float PITCH = 288;
     Map map;
     for (int room = 0; room < ROOMS * ROOMS; room++) {
-        const Vec3 corner = Vec3{float(room % ROOMS), float(room / ROOMS), 0} * PITCH;
+        const int row = room / ROOMS;
+        const Vec3 corner = Vec3{float(room % ROOMS), float(row), 0} * PITCH;
         const float door = std::round(Between(0, 180));
         const auto dig = [&](Vec3 mins, Vec3 maxs) {
             map.brushes.push_back(Box(corner + mins, corner + maxs, "wall", Fill::Air));
