@@ -22,7 +22,8 @@ Entity& NumberedEntity(int number)
     return CL_EntityNum(CL_CheckedIndex(number, MAX_CLIENT_ENTITIES, "entity"));
 }
 
-EntityState CL_ParseBaseline(Protocol form)
+// The state of a spawned or a static entity, with a model index that stands in the precache list.
+EntityState ReadCheckedBaseline(Protocol form)
 {
     const EntityState baseline = MSG_ReadBaseline(form);
     CheckedModelIndex(baseline.modelindex);
@@ -146,13 +147,13 @@ void CL_ParseSpawnBaseline(Protocol form)
 {
     CL_RequireLevel();
     Entity& entity = NumberedEntity(MSG_ReadWideShort(form));
-    entity.baseline = CL_ParseBaseline(form);
+    entity.baseline = ReadCheckedBaseline(form);
 }
 
 void CL_ParseStatic(Protocol form)
 {
     CL_RequireLevel();
-    const EntityState baseline = CL_ParseBaseline(form);
+    const EntityState baseline = ReadCheckedBaseline(form);
     cl_static_entities.push_back({
         .model = cl.model_precache[baseline.modelindex],
         .origin = baseline.origin,
