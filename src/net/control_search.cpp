@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr size_t ADDRESS_TEXT_LENGTH = 31;
+// The most of a server's address that the host cache keeps.
+constexpr size_t CACHED_ADDRESS_LENGTH = 31;
 
 // Players join servers by name. A second Box becomes Boy, and Box9 becomes Box90.
 std::string UniqueName(std::string name)
@@ -37,7 +38,7 @@ void AddServer(const NetAddress& sender)
     host.addr = net_landriver->ResolveName(MSG_ReadString(), Lookup::Literal).value_or(sender);
     if (IsCached(host.addr))
         return;
-    host.addressText = WINS_AddressToText(host.addr).substr(0, ADDRESS_TEXT_LENGTH);
+    host.addressText = WINS_AddressToText(host.addr).substr(0, CACHED_ADDRESS_LENGTH);
 
     std::string name = MSG_ReadString();
     host.map = MSG_ReadString().substr(0, HOST_NAME_LENGTH);

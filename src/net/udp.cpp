@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int MAX_UDP_PAYLOAD = 65507;
-constexpr size_t ADDRESS_TEXT_LENGTH = 63;
+constexpr size_t OWN_ADDRESS_LENGTH = 63; // the most of the -ip option that is shown
 
 // A join waits this long at most for the server's name; then the text of its address serves.
 constexpr double NAME_LOOKUP_SECONDS = 1;
@@ -62,7 +62,7 @@ void UseAddressOption()
     udp.local_host = Sys_ParseHost(*text);
     if (!udp.local_host)
         Sys_Error("%s is not a valid IP address", text->c_str());
-    net_tcpipaddress = text->substr(0, ADDRESS_TEXT_LENGTH);
+    net_tcpipaddress = text->substr(0, OWN_ADDRESS_LENGTH);
     Cvar_Set(hostname.name, net_tcpipaddress);
 }
 
