@@ -3,5 +3,3 @@
 
 // Registers "slist", "listen", "maxplayers" and "port".
 void NET_InitCommands(int client_slots);
-
-void NET_Stats_f();

@@ -2,7 +2,8 @@
 // network, this one has nothing to do and does not start.
 #include "core/arguments.h"
 #include "core/command.h"
-#include "net/commands.h"
+#include "core/console.h"
+#include "core/text.h"
 #include "net/control.h"
 #include "net/datagram.h"
 #include "net/driver.h"
@@ -11,6 +12,52 @@
 namespace {
 
 Socket control_socket = Socket::None;
+
+void PrintCounters()
+{
+    const NetCounters& counters = net_counters;
+    const std::pair<const char*, uint32_t> rows[] = {
+        {"unreliable messages sent", counters.unreliableMessagesSent},
+        {"unreliable messages recv", counters.unreliableMessagesReceived},
+        {"reliable messages sent", counters.messagesSent},
+        {"reliable messages received", counters.messagesReceived},
+        {"packetsSent", counters.packetsSent},
+        {"packetsReSent", counters.packetsReSent},
+        {"packetsReceived", counters.packetsReceived},
+        {"receivedDuplicateCount", counters.receivedDuplicateCount},
+        {"shortPacketCount", counters.shortPacketCount},
+        {"droppedDatagrams", counters.droppedDatagrams},
+    };
+    for (const auto& [name, count] : rows)
+        Con_Printf("%-26s = %i\n", name, count);
+}
+
+void PrintConnection(const VSocket& connection)
+{
+    Con_Printf("canSend = %4u   \nsendSeq = %4u   recvSeq = %4u   \n\n",
+               unsigned{connection.canSend}, connection.sendSeq, connection.recvSeq);
+}
+
+// The layer's counters, or the sequences of the connection with the given address, or of all of
+// them for "*".
+void NET_Stats_f()
+{
+    if (Cmd_Argc() < 2) {
+        PrintCounters();
+        return;
+    }
+    const std::string wanted = Cmd_Argv(1);
+    for (const auto* list : {&net_activesockets, &net_freesockets}) {
+        for (const VSocket* connection : *list) {
+            if (wanted == "*") {
+                PrintConnection(*connection);
+            } else if (EqualsNoCase(connection->address, wanted)) {
+                PrintConnection(*connection);
+                return;
+            }
+        }
+    }
+}
 
 bool Datagram_Init(bool /*dedicated*/)
 {
