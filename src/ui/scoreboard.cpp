@@ -46,11 +46,6 @@ Ranking Sbar_SortFrags()
     return ranking;
 }
 
-std::string FragsText(const ScoreboardEntry& player)
-{
-    return COM_FormatTemp("%3i", player.frags).substr(0, 3);
-}
-
 void DrawViewerBrackets(int left, int right, int y)
 {
     Draw_Character(left, y, GLYPH_LEFT_BRACKET);
@@ -112,7 +107,7 @@ void Sbar_DrawFrags(int left, int top)
         const int x = left + 194 + 32 * place;
         Draw_Fill(x, top + 1, 28, 4, Sbar_ShirtColor(player));
         Draw_Fill(x, top + 5, 28, 3, Sbar_PantsColor(player));
-        Draw_String(x + 2, top, FragsText(player));
+        Draw_String(x + 2, top, Sbar_CountText(player.frags));
         if (&player == Sbar_Viewer())
             DrawViewerBrackets(x - 4, x + 22, top);
     }
@@ -138,7 +133,7 @@ void Sbar_MiniDeathmatchOverlay()
         const ScoreboardEntry& player = ranking[place];
         Draw_Fill(X, y + 1, SWATCH_WIDTH, 3, Sbar_ShirtColor(player));
         Draw_Fill(X, y + 4, SWATCH_WIDTH, 4, Sbar_PantsColor(player));
-        Draw_String(X + 8, y, FragsText(player));
+        Draw_String(X + 8, y, Sbar_CountText(player.frags));
         if (place == viewer)
             DrawViewerBrackets(X, X + 32, y);
         Draw_String(X + 48, y, player.name);
@@ -155,7 +150,7 @@ void Sbar_DeathmatchOverlay()
     for (const ScoreboardEntry* player : Sbar_SortFrags()) {
         Draw_FillOnConsole(x, y, SWATCH_WIDTH, 4, Sbar_ShirtColor(*player));
         Draw_FillOnConsole(x, y + 4, SWATCH_WIDTH, 4, Sbar_PantsColor(*player));
-        Draw_StringOnConsole(x + 8, y, FragsText(*player));
+        Draw_StringOnConsole(x + 8, y, Sbar_CountText(player->frags));
         if (player == Sbar_Viewer())
             Draw_CharacterOnConsole(x - 8, y, GLYPH_ARROW);
         Draw_StringOnConsole(x + 64, y, player->name);

@@ -92,7 +92,7 @@ void Sbar_DrawNum(int x, int value, bool alert)
 // The first three characters of a number, `pitch` pixels apart, in plain or in small digits.
 void DrawCount(int x, int y, int value, int pitch, bool small)
 {
-    for (const char character : COM_FormatTemp("%3i", value).substr(0, 3)) {
+    for (const char character : Sbar_CountText(value)) {
         if (!small)
             Draw_Character(Left() + x, Top() + y, character);
         else if (character != ' ')

@@ -74,6 +74,11 @@ void Sbar_LoadPictures()
     }
 }
 
+std::string Sbar_CountText(int value)
+{
+    return COM_FormatTemp("%3i", value).substr(0, 3);
+}
+
 void Sbar_DrawDigits(void (*draw)(int x, int y, const Picture& picture), int x, int y, int value,
                      DigitColor color)
 {

@@ -4,6 +4,7 @@
 #include "ui/picture.h"
 
 #include <array>
+#include <string>
 
 template <size_t COUNT>
 using Pictures = std::array<Picture, COUNT>;
@@ -52,6 +53,10 @@ struct KavelPictures {
 inline KavelPictures sbar_kavel_pics;
 
 void Sbar_LoadPictures();
+
+// The first three characters of a number, flush right in the room for three: a count of frags or
+// of ammunition.
+std::string Sbar_CountText(int value);
 
 // Draws the last three characters of a number in large digits, flush right in the room for three.
 void Sbar_DrawDigits(void (*draw)(int x, int y, const Picture& picture), int x, int y, int value,
