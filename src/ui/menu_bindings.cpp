@@ -32,14 +32,10 @@ constexpr PlayerAction PLAYER_ACTIONS[] = {
 };
 
 constexpr size_t KEYS_SHOWN = 2;
+constexpr int FIRST_ROW_Y = 48;
 
 int menu_keys_cursor = 0;
 bool menu_keys_grab = false; // the next key is the one to bind
-
-int RowY(int row)
-{
-    return 48 + row * GLYPH_SIZE;
-}
 
 bool IsBoundTo(int key, std::string_view command)
 {
@@ -111,10 +107,11 @@ void Menu_DrawKeys()
         Menu_Print(18, 32, "Enter to change, backspace to clear");
 
     for (int row = 0; row < std::ssize(PLAYER_ACTIONS); row++) {
-        Menu_Print(16, RowY(row), PLAYER_ACTIONS[row].description);
-        DescribeKeys(RowY(row), PLAYER_ACTIONS[row].command);
+        Menu_Print(16, Menu_RowY(FIRST_ROW_Y, row), PLAYER_ACTIONS[row].description);
+        DescribeKeys(Menu_RowY(FIRST_ROW_Y, row), PLAYER_ACTIONS[row].command);
     }
-    Menu_DrawCharacter(130, RowY(menu_keys_cursor), menu_keys_grab ? '=' : Draw_Blink(GLYPH_ARROW));
+    Menu_DrawCharacter(130, Menu_RowY(FIRST_ROW_Y, menu_keys_cursor),
+                       menu_keys_grab ? '=' : Draw_Blink(GLYPH_ARROW));
 }
 
 void Menu_KeyKeys(int key)

@@ -239,8 +239,8 @@ void Menu_DrawServerList()
     constexpr int FIRST_Y = 32;
     Menu_DrawTitle(TITLE);
     for (int row = 0; row < std::ssize(net_hostcache); row++)
-        Menu_Print(16, FIRST_Y + row * GLYPH_SIZE, NET_HostLine(net_hostcache[row]));
-    Menu_DrawArrow(0, FIRST_Y + menu_list_cursor * GLYPH_SIZE);
+        Menu_Print(16, Menu_RowY(FIRST_Y, row), NET_HostLine(net_hostcache[row]));
+    Menu_DrawArrow(0, Menu_RowY(FIRST_Y, menu_list_cursor));
     Menu_PrintPlain(16, COMPLAINT_Y, connect_error_text);
 }
 

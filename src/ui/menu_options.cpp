@@ -103,14 +103,10 @@ constexpr int FIRST_SWITCH_ROW = FIRST_SLIDER_ROW + std::size(SLIDERS);
 constexpr int VIDEO_ROW = FIRST_SWITCH_ROW + std::size(SWITCHES);
 constexpr int OPTION_ROWS = VIDEO_ROW + 2;
 
+constexpr int FIRST_ROW_Y = 32;
 constexpr int VALUE_X = 220;
 
 int menu_options_cursor = 0;
-
-int RowY(int row)
-{
-    return 32 + row * GLYPH_SIZE;
-}
 
 // Also for a value that is not a number.
 float Between(float value, float a, float b)
@@ -160,8 +156,8 @@ void Menu_DrawOptions()
     Menu_DrawPlaqueAndTitle("gfx/p_option.lmp");
     int row = 0;
     const auto label_next_row = [&](std::string_view label) {
-        Menu_Print(16, RowY(row), label);
-        return RowY(row++);
+        Menu_Print(16, Menu_RowY(FIRST_ROW_Y, row), label);
+        return Menu_RowY(FIRST_ROW_Y, row++);
     };
     for (const Action& action : ACTIONS)
         label_next_row(action.label);
@@ -173,7 +169,7 @@ void Menu_DrawOptions()
         Menu_DrawOnOff(label_next_row(option.label),
                        option.is_on(Cvar_VariableValue(option.variable)));
     }
-    Menu_DrawArrow(200, RowY(menu_options_cursor));
+    Menu_DrawArrow(200, Menu_RowY(FIRST_ROW_Y, menu_options_cursor));
 }
 
 void Menu_KeyOptions(int key)

@@ -88,10 +88,10 @@ void Menu_DrawSlots(const char* title)
     Menu_DrawTitle(title);
     for (int slot = 0; slot < SAVE_SLOTS; slot++) {
         const std::optional<std::string>& label = menu_slot_labels[slot];
-        Menu_Print(16, FIRST_SLOT_Y + slot * GLYPH_SIZE,
+        Menu_Print(16, Menu_RowY(FIRST_SLOT_Y, slot),
                    label ? std::string_view(*label) : "--- UNUSED SLOT ---");
     }
-    Menu_DrawArrow(8, FIRST_SLOT_Y + menu_slot_cursor * GLYPH_SIZE);
+    Menu_DrawArrow(8, Menu_RowY(FIRST_SLOT_Y, menu_slot_cursor));
 }
 
 void Menu_KeySlots(int key)

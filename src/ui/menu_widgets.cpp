@@ -111,6 +111,11 @@ void Menu_DrawNotice(int x, int y, std::span<const std::string_view> lines)
     }
 }
 
+int Menu_RowY(int first_y, int row)
+{
+    return first_y + row * GLYPH_SIZE;
+}
+
 void Menu_DrawArrow(int x, int y)
 {
     Menu_DrawCharacter(x, y, Draw_Blink(GLYPH_ARROW));

@@ -32,6 +32,9 @@ void Menu_DrawButton(int x, int y, int width, std::string_view label);
 void Menu_DrawField(int x, int y, int width, std::string_view text, bool editing);
 void Menu_DrawNotice(int x, int y, std::span<const std::string_view> lines);
 
+// The top of a text screen's row, counted from the first row's.
+int Menu_RowY(int first_y, int row);
+
 // The cursors of the text screens and of the picture screens.
 void Menu_DrawArrow(int x, int y);
 void Menu_DrawSpinner(int row);
