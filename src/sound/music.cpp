@@ -144,7 +144,8 @@ int PauseDevice(bool paused)
     return playback ? playback->stream->SetPaused(paused) : 0;
 }
 
-void Resume()
+// Whatever the volume: the player's "cd resume" may play a track that the volume switch paused.
+void ResumeTrack()
 {
     if (!music.enabled || !music.tracks_found || music.state != PlayState::Paused)
         return;
@@ -199,7 +200,7 @@ void CDAudio_CD_f()
     } else if (verb == "pause") {
         CDAudio_Pause();
     } else if (verb == "resume") {
-        Resume();
+        ResumeTrack();
     } else if (verb == "eject") {
         StopIfPlaying();
         music.tracks_found = false;
@@ -257,7 +258,7 @@ void CDAudio_Pause()
 void CDAudio_Resume()
 {
     if (music.volume != 0) // unpausing the game must not switch the music on
-        Resume();
+        ResumeTrack();
 }
 
 void CDAudio_Update()
@@ -271,7 +272,7 @@ void CDAudio_Update()
         if (music.volume == 0)
             CDAudio_Pause();
         else
-            Resume();
+            ResumeTrack();
     }
     if (HasPlayedOut())
         StopIfPlaying();

@@ -8,6 +8,7 @@ void CDAudio_Init();
 
 void CDAudio_Play(uint8_t track, bool looping);
 void CDAudio_Stop();
+// For the game's pause. A track that `bgmvolume` has switched off stays paused on the resume.
 void CDAudio_Pause();
 void CDAudio_Resume();
 
