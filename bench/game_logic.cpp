@@ -96,5 +96,5 @@ void ServerFrame(benchmark::State& state)
 
     game.Type("disconnect; maxplayers 1");
     for (const Bot& bot : bots)
-        net_landriver->CloseSocket(bot.link.connection.socket);
+        net_landriver->CloseSocket(bot.link.connection.datagram.socket);
 }

@@ -68,7 +68,7 @@ void AnswerRuleInfo(const Request& request)
 
 void Accept(const Request& request, const VSocket& connection)
 {
-    const int port = net_landriver->GetSocketAddress(connection.socket).port;
+    const int port = net_landriver->GetSocketAddress(connection.datagram.socket).port;
     request.Answer(ControlPacket(CTRL_REP_ACCEPT).Long(port));
 }
 
@@ -82,7 +82,7 @@ void Reject(const Request& request, std::string_view reason)
 bool HandleKnownHost(const Request& request)
 {
     for (VSocket* connection : net_activesockets) {
-        const AddressMatch match = WINS_CompareAddresses(request.sender, connection->addr);
+        const AddressMatch match = WINS_CompareAddresses(request.sender, connection->datagram.addr);
         if (connection->driver != &datagram_driver || match == AddressMatch::Different)
             continue;
         if (match == AddressMatch::Same &&
@@ -111,12 +111,12 @@ VSocket* AnswerConnect(const Request& request)
         Reject(request, "Server is full.\n");
         return nullptr;
     }
-    connection->socket = net_landriver->OpenSocket();
-    if (connection->socket == Socket::None) {
+    connection->datagram.socket = net_landriver->OpenSocket();
+    if (connection->datagram.socket == Socket::None) {
         NET_FreeVSocket(*connection);
         return nullptr;
     }
-    connection->addr = request.sender;
+    connection->datagram.addr = request.sender;
     connection->address = WINS_AddressToText(request.sender);
     Accept(request, *connection);
     return connection;

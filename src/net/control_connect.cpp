@@ -54,7 +54,7 @@ std::optional<int> RequestConnection(Socket socket, const NetAddress& server)
 
 bool Handshake(VSocket& connection, const NetAddress& server)
 {
-    const std::optional<int> answer = RequestConnection(connection.socket, server);
+    const std::optional<int> answer = RequestConnection(connection.datagram.socket, server);
     if (!answer)
         return false;
     if (answer == CTRL_REP_REJECT) {
@@ -68,8 +68,8 @@ bool Handshake(VSocket& connection, const NetAddress& server)
         ReportFailure("Bad Response");
         return false;
     }
-    connection.addr = server;
-    connection.addr.port = static_cast<uint16_t>(port);
+    connection.datagram.addr = server;
+    connection.datagram.addr.port = static_cast<uint16_t>(port);
     connection.address = net_landriver->GetNameOfAddress(server);
     Con_Printf("Connection accepted\n");
     connection.lastMessageTime = NET_UpdateTime();
@@ -86,7 +86,7 @@ VSocket* Datagram_ConnectViaLan(const std::string& host)
         return nullptr;
 
     if (VSocket* connection = NET_NewVSocket(datagram_driver)) {
-        connection->socket = socket;
+        connection->datagram.socket = socket;
         if (Handshake(*connection, *server)) {
             connect_error_back = false;
             return connection;

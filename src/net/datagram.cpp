@@ -26,26 +26,27 @@ bool SendDatagram(const VSocket& connection, uint32_t flags, uint32_t sequence, 
     datagram.clear();
     Append(datagram, DatagramHeader{BigLong(flags | length), BigLong(sequence)});
     datagram.insert(datagram.end(), data.begin(), data.end());
-    return net_landriver->Write(connection.socket, datagram, connection.addr);
+    return net_landriver->Write(connection.datagram.socket, datagram, connection.datagram.addr);
 }
 
 // Sends the fragment in flight, for the first time or again.
 bool SendFragment(VSocket& connection, uint32_t& counter)
 {
-    const ByteSpan rest = ByteSpan(connection.sendMessage).subspan(connection.sendOffset);
+    const ByteSpan rest =
+        ByteSpan(connection.datagram.sendMessage).subspan(connection.datagram.sendOffset);
     const bool last = rest.size() <= FRAGMENT_SIZE;
-    connection.sendNext = false;
+    connection.datagram.sendNext = false;
     if (!SendDatagram(connection, last ? DGFLAG_DATA | DGFLAG_EOM : DGFLAG_DATA,
-                      connection.sendSeq - 1, last ? rest : rest.first(FRAGMENT_SIZE)))
+                      connection.datagram.sendSeq - 1, last ? rest : rest.first(FRAGMENT_SIZE)))
         return false;
-    connection.lastSendTime = net_time;
+    connection.datagram.lastSendTime = net_time;
     ++counter;
     return true;
 }
 
 bool Datagram_SendNextFragment(VSocket& connection)
 {
-    ++connection.sendSeq;
+    ++connection.datagram.sendSeq;
     return SendFragment(connection, net_counters.packetsSent);
 }
 
@@ -54,33 +55,33 @@ using Outcome = std::optional<NetResult>;
 
 Outcome TakeUnreliable(VSocket& connection, uint32_t sequence, ByteSpan data)
 {
-    if (sequence < connection.unreliableRecvSeq) {
+    if (sequence < connection.datagram.unreliableRecvSeq) {
         Con_DPrintf("Got a stale datagram\n");
         return NetResult::Nothing;
     }
-    if (const uint32_t gap = sequence - connection.unreliableRecvSeq) {
+    if (const uint32_t gap = sequence - connection.datagram.unreliableRecvSeq) {
         net_counters.droppedDatagrams += gap;
         Con_DPrintf("Dropped %u datagram(s)\n", gap);
     }
-    connection.unreliableRecvSeq = sequence + 1;
+    connection.datagram.unreliableRecvSeq = sequence + 1;
     NET_SetMessage(data);
     return NetResult::Unreliable;
 }
 
 void TakeAcknowledgement(VSocket& connection, uint32_t sequence)
 {
-    if (sequence != connection.sendSeq - 1) {
+    if (sequence != connection.datagram.sendSeq - 1) {
         Con_DPrintf("Stale ACK received\n");
         return;
     }
-    if (sequence != connection.ackSeq) {
+    if (sequence != connection.datagram.ackSeq) {
         Con_DPrintf("Duplicate ACK received\n");
         return;
     }
-    ++connection.ackSeq;
-    connection.sendOffset += FRAGMENT_SIZE;
-    if (connection.sendOffset < connection.sendMessage.size())
-        connection.sendNext = true;
+    ++connection.datagram.ackSeq;
+    connection.datagram.sendOffset += FRAGMENT_SIZE;
+    if (connection.datagram.sendOffset < connection.datagram.sendMessage.size())
+        connection.datagram.sendNext = true;
     else
         connection.canSend = true;
 }
@@ -88,17 +89,17 @@ void TakeAcknowledgement(VSocket& connection, uint32_t sequence)
 Outcome TakeFragment(VSocket& connection, uint32_t sequence, ByteSpan data, bool last)
 {
     SendDatagram(connection, DGFLAG_ACK, sequence, {}); // a repeat means that our last one was lost
-    if (sequence != connection.recvSeq) {
+    if (sequence != connection.datagram.recvSeq) {
         ++net_counters.receivedDuplicateCount;
         return std::nullopt;
     }
-    Bytes& joined = connection.recvMessage;
+    Bytes& joined = connection.datagram.recvMessage;
     if (joined.size() + data.size() > MAX_JOINED_SIZE) {
         joined = Bytes();
-        connection.broken = true;
+        connection.datagram.broken = true;
         return NetResult::Lost;
     }
-    ++connection.recvSeq;
+    ++connection.datagram.recvSeq;
     joined.insert(joined.end(), data.begin(), data.end());
     if (!last)
         return std::nullopt;
@@ -109,7 +110,7 @@ Outcome TakeFragment(VSocket& connection, uint32_t sequence, ByteSpan data, bool
 
 Outcome TakeDatagram(VSocket& connection, const Datagram& datagram)
 {
-    if (WINS_CompareAddresses(datagram.sender, connection.addr) != AddressMatch::Same)
+    if (WINS_CompareAddresses(datagram.sender, connection.datagram.addr) != AddressMatch::Same)
         return std::nullopt;
     if (datagram.bytes.size() < sizeof(DatagramHeader)) {
         ++net_counters.shortPacketCount;
@@ -140,7 +141,7 @@ NetResult ReadUntilMessage(VSocket& connection)
 {
     static Datagram datagram; // keeps its storage
     for (;;) {
-        const Transfer read = net_landriver->Read(connection.socket, datagram);
+        const Transfer read = net_landriver->Read(connection.datagram.socket, datagram);
         if (read == Transfer::NotNow)
             return NetResult::Nothing;
         if (read == Transfer::Failed) {
@@ -156,29 +157,30 @@ NetResult ReadUntilMessage(VSocket& connection)
 
 NetResult Datagram_GetMessage(VSocket& connection)
 {
-    if (connection.broken)
+    if (connection.datagram.broken)
         return NetResult::Lost;
-    const bool in_flight = !connection.canSend && !connection.sendNext;
-    if (in_flight && net_time - connection.lastSendTime > RESEND_SECONDS)
+    const bool in_flight = !connection.canSend && !connection.datagram.sendNext;
+    if (in_flight && net_time - connection.datagram.lastSendTime > RESEND_SECONDS)
         SendFragment(connection, net_counters.packetsReSent);
 
     const NetResult result = ReadUntilMessage(connection);
-    if (result != NetResult::Lost && connection.sendNext)
+    if (result != NetResult::Lost && connection.datagram.sendNext)
         Datagram_SendNextFragment(connection);
     return result;
 }
 
 bool Datagram_SendMessage(VSocket& connection, ByteSpan message)
 {
-    connection.sendMessage.assign(message.begin(), message.end());
-    connection.sendOffset = 0;
+    connection.datagram.sendMessage.assign(message.begin(), message.end());
+    connection.datagram.sendOffset = 0;
     connection.canSend = false;
     return Datagram_SendNextFragment(connection);
 }
 
 bool Datagram_SendUnreliableMessage(VSocket& connection, ByteSpan message)
 {
-    if (!SendDatagram(connection, DGFLAG_UNRELIABLE, connection.unreliableSendSeq++, message))
+    if (!SendDatagram(connection, DGFLAG_UNRELIABLE, connection.datagram.unreliableSendSeq++,
+                      message))
         return false;
     ++net_counters.packetsSent;
     return true;
@@ -186,7 +188,7 @@ bool Datagram_SendUnreliableMessage(VSocket& connection, ByteSpan message)
 
 bool Datagram_CanSendMessage(VSocket& connection)
 {
-    if (connection.sendNext)
+    if (connection.datagram.sendNext)
         Datagram_SendNextFragment(connection);
     return connection.canSend;
 }

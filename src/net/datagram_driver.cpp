@@ -35,7 +35,8 @@ void PrintCounters()
 void PrintConnection(const VSocket& connection)
 {
     Con_Printf("canSend = %4u   \nsendSeq = %4u   recvSeq = %4u   \n\n",
-               unsigned{connection.canSend}, connection.sendSeq, connection.recvSeq);
+               unsigned{connection.canSend}, connection.datagram.sendSeq,
+               connection.datagram.recvSeq);
 }
 
 // The layer's counters, or the sequences of the connection with the given address, or of all of
@@ -84,7 +85,7 @@ void Datagram_SearchForHosts(bool transmit)
 
 void Datagram_Close(VSocket& connection)
 {
-    net_landriver->CloseSocket(connection.socket);
+    net_landriver->CloseSocket(connection.datagram.socket);
 }
 
 void Datagram_Shutdown()

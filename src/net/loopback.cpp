@@ -17,7 +17,7 @@ bool loopback_connect_pending = false; // the server has yet to pick up its side
 
 void Reset(VSocket& side)
 {
-    side.queue.clear();
+    side.loopback.queue.clear();
     side.canSend = true;
 }
 
@@ -37,10 +37,10 @@ bool PrepareSide(VSocket*& side, const char* address)
 
 bool Enqueue(VSocket& sender, NetResult kind, ByteSpan message)
 {
-    if (!sender.peer)
+    if (!sender.loopback.peer)
         return false;
-    auto& queue = sender.peer->queue;
-    auto& spare = sender.peer->spare;
+    auto& queue = sender.loopback.peer->loopback.queue;
+    auto& spare = sender.loopback.peer->loopback.spare;
     if (spare.empty())
         spare.emplace_back();
     queue.splice(queue.end(), spare, spare.begin());
@@ -77,8 +77,8 @@ VSocket* Loop_Connect(const std::string& host)
     if (host != "local" || !PrepareSide(loopback_client_connection, "localhost") ||
         !PrepareSide(loopback_server_connection, "LOCAL"))
         return nullptr;
-    loopback_client_connection->peer = loopback_server_connection;
-    loopback_server_connection->peer = loopback_client_connection;
+    loopback_client_connection->loopback.peer = loopback_server_connection;
+    loopback_server_connection->loopback.peer = loopback_client_connection;
     loopback_connect_pending = true;
     return loopback_client_connection;
 }
@@ -95,13 +95,14 @@ VSocket* Loop_CheckNewConnections()
 
 NetResult Loop_GetMessage(VSocket& connection)
 {
-    if (connection.queue.empty())
+    if (connection.loopback.queue.empty())
         return NetResult::Nothing;
-    const NetResult kind = connection.queue.front().kind;
-    NET_SetMessage(connection.queue.front().data);
-    connection.spare.splice(connection.spare.begin(), connection.queue, connection.queue.begin());
-    if (kind == NetResult::Reliable && connection.peer)
-        connection.peer->canSend = true;
+    const NetResult kind = connection.loopback.queue.front().kind;
+    NET_SetMessage(connection.loopback.queue.front().data);
+    connection.loopback.spare.splice(connection.loopback.spare.begin(), connection.loopback.queue,
+                                     connection.loopback.queue.begin());
+    if (kind == NetResult::Reliable && connection.loopback.peer)
+        connection.loopback.peer->canSend = true;
     return kind;
 }
 
@@ -120,13 +121,13 @@ bool Loop_SendUnreliableMessage(VSocket& connection, ByteSpan message)
 
 bool Loop_CanSendMessage(VSocket& connection)
 {
-    return connection.peer && connection.canSend;
+    return connection.loopback.peer && connection.canSend;
 }
 
 void Loop_Close(VSocket& connection)
 {
-    if (connection.peer)
-        connection.peer->peer = nullptr;
+    if (connection.loopback.peer)
+        connection.loopback.peer->loopback.peer = nullptr;
     Reset(connection);
     (&connection == loopback_client_connection ? loopback_client_connection
                                                : loopback_server_connection) = nullptr;

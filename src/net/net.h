@@ -28,25 +28,17 @@ struct LoopbackRecord {
     Bytes data;
 };
 
-// One connection. Records come from a fixed pool and never move, so a holder's pointer stays valid
-// even when the layer closes the connection itself; its operations then fail.
-struct VSocket {
-    // For the holder to read.
-    std::string address = "UNSET ADDRESS";
-    double connectTime = 0; // in net_time
-    bool disconnected = true;
+struct VSocket;
 
-    const NetDriver* driver = nullptr;
-    double lastMessageTime = 0;
-    bool canSend = true; // no reliable message is in flight
-    int32_t tag = 0;     // names the connection in a traffic recording
-
-    // The loopback driver's.
+// What the loopback driver keeps of a connection.
+struct LoopbackLink {
     VSocket* peer = nullptr;
     std::list<LoopbackRecord> queue;
     std::list<LoopbackRecord> spare; // already read, and kept for their storage
+};
 
-    // The datagram driver's.
+// What the datagram driver keeps of a connection.
+struct DatagramLink {
     Socket socket = Socket::None;
     NetAddress addr;
     double lastSendTime = 0;
@@ -60,6 +52,24 @@ struct VSocket {
     size_t sendOffset = 0; // where the fragment in flight begins
     Bytes recvMessage;     // the fragments joined so far
     bool broken = false;   // the peer sent a message too large to join
+};
+
+// One connection. Records come from a fixed pool and never move, so a holder's pointer stays valid
+// even when the layer closes the connection itself; its operations then fail.
+struct VSocket {
+    // For the holder to read.
+    std::string address = "UNSET ADDRESS";
+    double connectTime = 0; // in net_time
+    bool disconnected = true;
+
+    const NetDriver* driver = nullptr;
+    double lastMessageTime = 0;
+    bool canSend = true; // no reliable message is in flight
+    int32_t tag = 0;     // names the connection in a traffic recording
+
+    // Only the driver's own is in use; a new connection starts with both cleared.
+    LoopbackLink loopback;
+    DatagramLink datagram;
 };
 
 extern Cvar hostname;

@@ -30,10 +30,10 @@ size_t HeapBytes()
 
 bool HasSlot(const Bot& bot)
 {
-    const NetAddress address = net_landriver->GetSocketAddress(bot.link.connection.socket);
+    const NetAddress address = net_landriver->GetSocketAddress(bot.link.connection.datagram.socket);
     return std::ranges::any_of(svs.clients, [&](const ClientSlot& slot) {
-        return slot.active &&
-               WINS_CompareAddresses(slot.netconnection->addr, address) == AddressMatch::Same;
+        return slot.active && WINS_CompareAddresses(slot.netconnection->datagram.addr, address) ==
+                                  AddressMatch::Same;
     });
 }
 
@@ -53,8 +53,8 @@ protected:
 
         Datagram unread; // a real socket would not keep these either
         for (const Bot& bot : bots) {
-            while (bot.frozen &&
-                   net_landriver->Read(bot.link.connection.socket, unread) == Transfer::Done) {
+            while (bot.frozen && net_landriver->Read(bot.link.connection.datagram.socket, unread) ==
+                                     Transfer::Done) {
             }
         }
     }
@@ -99,7 +99,7 @@ protected:
 
     void Replace(Bot& bot)
     {
-        const Socket socket = bot.link.connection.socket;
+        const Socket socket = bot.link.connection.datagram.socket;
         const uint8_t host = net_landriver->GetSocketAddress(socket).host.back();
         net_landriver->CloseSocket(socket);
         bot = Bot(bot.name, SimulatedClient(host));

@@ -146,7 +146,7 @@ public:
     ~Visitors()
     {
         for (const SimulatedClient& client : clients_)
-            net_landriver->CloseSocket(client.connection.socket);
+            net_landriver->CloseSocket(client.connection.datagram.socket);
     }
 
     void Deliver(int how, ByteSpan data)
@@ -154,10 +154,12 @@ public:
         VSocket& connection = clients_[how & FROM_NEWCOMER ? 1 : 0].connection;
         switch (how & DELIVERY_MASK) {
         case ToControlPort:
-            net_landriver->Write(connection.socket, data,
+            net_landriver->Write(connection.datagram.socket, data,
                                  Sim_Address(SIM_ENGINE_HOST, net_hostport));
             break;
-        case AsDatagram: net_landriver->Write(connection.socket, data, connection.addr); break;
+        case AsDatagram:
+            net_landriver->Write(connection.datagram.socket, data, connection.datagram.addr);
+            break;
         case Unreliably: Datagram_SendUnreliableMessage(connection, data); break;
         case Reliably: Datagram_SendMessage(connection, data); break;
         }

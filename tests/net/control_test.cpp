@@ -59,7 +59,7 @@ TEST(Control, AHostHasOneConnectionAndAFullServerRefuses)
     StartSimulatedNet();
     Wire wire = SimulatedWire(2);
     VSocket* first = Wire(wire).Join();
-    const int port = net_landriver->GetSocketAddress(first->socket).port;
+    const int port = net_landriver->GetSocketAddress(first->datagram.socket).port;
 
     Sim_Advance(1.9);
     EXPECT_FALSE(wire.Join());
@@ -126,7 +126,7 @@ TEST(Control, HandshakeReportsEachFailureToTheMenuAndLeaksNothing)
     answer = Control("\x81" + Little(777));
     const VSocket* connection = NET_Connect("2");
     ASSERT_TRUE(connection);
-    EXPECT_EQ(connection->addr.port, 777);
+    EXPECT_EQ(connection->datagram.addr.port, 777);
 }
 
 TEST(Control, SearchListsEightOtherServersUnderDistinctNames)

@@ -57,7 +57,7 @@ TEST_F(Connection, CutsMessagesIntoFragmentsAndResendsThemEachSecond)
     NET_SendMessage(connection, Message(""));
     EXPECT_EQ(wire.Read(), Packet(LAST, 3));
     EXPECT_EQ(Command("net_stats \"[0:0:0:0:0:FFFF:A00:2]:" +
-                      std::to_string(connection->addr.port) + '"'),
+                      std::to_string(connection->datagram.addr.port) + '"'),
               "canSend =    0   \nsendSeq =    4   recvSeq =    0   \n\n");
 }
 

@@ -105,7 +105,7 @@ struct Wire {
         Write(CONNECT_REQUEST);
         VSocket* connection = NET_CheckNewConnections();
         if (connection) {
-            const int port = net_landriver->GetSocketAddress(connection->socket).port;
+            const int port = net_landriver->GetSocketAddress(connection->datagram.socket).port;
             EXPECT_EQ(Read(), "\x80\0\0\x09\x81"s + Little(port));
             peer.port = port;
         }

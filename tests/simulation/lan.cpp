@@ -151,17 +151,17 @@ SimulatedClient::SimulatedClient(uint8_t host)
 
 SimulatedClient::SimulatedClient(Socket socket, const NetAddress& server)
 {
-    connection.socket = socket;
-    connection.addr = server;
+    connection.datagram.socket = socket;
+    connection.datagram.addr = server;
 }
 
 bool SimulatedClient::Connect()
 {
     Datagram datagram;
     while (connection.disconnected &&
-           net_landriver->Read(connection.socket, datagram) == Transfer::Done) {
+           net_landriver->Read(connection.datagram.socket, datagram) == Transfer::Done) {
         if (Datagram_OpenControlPacket(datagram) == CTRL_REP_ACCEPT) {
-            connection.addr.port = static_cast<uint16_t>(MSG_ReadLong());
+            connection.datagram.addr.port = static_cast<uint16_t>(MSG_ReadLong());
             connection.disconnected = false;
         }
     }
@@ -169,7 +169,7 @@ bool SimulatedClient::Connect()
         ControlPacket(CTRL_REQ_CONNECT)
             .String(CTRL_GAME_NAME)
             .Byte(CTRL_PROTOCOL_VERSION)
-            .SendTo(connection.socket, connection.addr);
+            .SendTo(connection.datagram.socket, connection.datagram.addr);
         next_request_ = sim_clock.now + REQUEST_INTERVAL;
     }
     return !connection.disconnected;

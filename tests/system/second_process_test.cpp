@@ -160,9 +160,9 @@ protected:
     {
         // The frame writes to the server and serves in one go, so this writes ahead of it.
         CL_WriteToServer([](MoveCommand&) {});
-        lost_answers += std::erase_if(cls.netcon->peer->queue, [](const LoopbackRecord& sent) {
-            return sent.data == Bytes{clc_ackexpanded};
-        });
+        lost_answers += std::erase_if(
+            cls.netcon->loopback.peer->loopback.queue,
+            [](const LoopbackRecord& sent) { return sent.data == Bytes{clc_ackexpanded}; });
         return true;
     }
 
