@@ -55,7 +55,10 @@ struct DatagramLink {
 };
 
 // One connection. Records come from a fixed pool and never move, so a holder's pointer stays valid
-// even when the layer closes the connection itself; its operations then fail.
+// even when the layer closes the connection itself: on a timeout, or when its host asks to connect
+// again. Its operations then fail until the pool hands the record out again, longest unused first;
+// after that they act on the new connection, so a holder lets go of its pointer once an operation
+// tells it that the connection is lost.
 struct VSocket {
     // For the holder to read.
     std::string address = "UNSET ADDRESS";
