@@ -37,6 +37,8 @@ void COM_InitFilesystem();
 
 // Names are case-sensitive, and one that could lead out of the game folders is never found.
 std::optional<GameFile> COM_FindFile(std::string_view name, IfMissing missing = IfMissing::Report);
+// The whole of a file so found, read under the busy disc. What the engine itself writes, a save, a
+// config or a recording of traffic, lies at a path of its own and is read with COM_ReadWholeFile.
 std::optional<Bytes> COM_LoadFile(std::string_view name, IfMissing missing = IfMissing::Report);
 
 // Writes a file in the game directory, as COM_ReplaceFile does.
