@@ -11,7 +11,9 @@
 
 extern Cvar cl_shownet;
 
-// What the level was announced in, and what the server has switched to since.
+// What the level was announced in, and what the server has switched to since. Only a level
+// announced in the normal protocol may switch, and one announced in the expanded refuses the normal
+// client data.
 inline Protocol cl_announced_protocol = Protocol::None;
 inline Protocol cl_protocol = Protocol::None;
 
