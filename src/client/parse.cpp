@@ -143,7 +143,7 @@ void ParseViewEntity()
 // Reads which player a command is about.
 ScoreboardEntry& ParsePlayer(ServerCommand command)
 {
-    sbar_redraws = 0;
+    Sbar_Changed();
     const int slot = MSG_ReadByte();
     CL_RequireGoodRead();
     if (slot >= cl.maxclients)

@@ -110,7 +110,7 @@ void ParseMotion(int bits)
 void SetShown(int& field, int value)
 {
     if (field != value)
-        sbar_redraws = 0;
+        Sbar_Changed();
     field = value;
 }
 

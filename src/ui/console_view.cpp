@@ -42,7 +42,7 @@ void ClearBehindConsole()
     if (scr_conclear_frames < vid.pagecount) {
         scr_conclear_frames++;
         Draw_TileClear(ToInt(scr_conheight), vid.width, vid.height);
-        sbar_redraws = 0;
+        Sbar_Changed();
     } else if (scr_notifyclear_frames < vid.pagecount) {
         scr_notifyclear_frames++;
         Draw_TileClear(0, vid.width, con_notifyheight);

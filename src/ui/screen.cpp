@@ -88,7 +88,7 @@ int StatusBarLines()
 void SCR_CalcRefdef()
 {
     scr_redraw_frames = 0;
-    sbar_redraws = 0;
+    Sbar_Changed();
     vid.recalcview = false;
 
     KeepWithin(viewsize, MIN_VIEWSIZE, MAX_VIEWSIZE);
@@ -119,7 +119,7 @@ void ClearDisturbedFrame()
         return;
     scr_redraw_frames++;
     Draw_TileClear(0, vid.width, vid.height);
-    sbar_redraws = 0;
+    Sbar_Changed();
 }
 
 void SCR_SetUpToDrawConsole()

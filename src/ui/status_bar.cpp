@@ -54,13 +54,13 @@ bool sbar_showscores = false;
 void Sbar_ShowScoresPress_f()
 {
     sbar_showscores = true;
-    sbar_redraws = 0;
+    Sbar_Changed();
 }
 
 void Sbar_ShowScoresRelease_f()
 {
     sbar_showscores = false;
-    sbar_redraws = 0;
+    Sbar_Changed();
 }
 
 // A deathmatch needs the room on the right for its list of frags.
@@ -113,7 +113,7 @@ int LookOfWeapon(int bit)
     const double flashes = std::fmax((cl.time - cl.item_gettime[bit]) * FLASHES_PER_SECOND, 0);
     if (flashes >= FLASHES_PER_SECOND)
         return cl.stats[STAT_ACTIVEWEAPON] == 1 << bit ? LOOK_ACTIVE : LOOK_OWNED;
-    sbar_redraws = 0;
+    Sbar_Changed();
     return LOOK_FIRST_FLASH + ToInt(flashes) % WEAPON_FLASHES;
 }
 
@@ -155,7 +155,7 @@ void DrawItems(int x, int pitch, int bit, std::span<const Picture> pictures)
         if (Holds(bit)) {
             DrawPic(x, ICON_Y, picture);
             if (cl.item_gettime[bit] != 0 && cl.item_gettime[bit] > cl.time - FRESH_SECONDS)
-                sbar_redraws = 0;
+                Sbar_Changed();
         }
         x += pitch;
         bit++;
@@ -225,7 +225,7 @@ const Picture& Face()
     constexpr int HEALTH_PER_FACE = 20;
     const bool in_pain = cl.time <= cl.faceanimtime;
     if (in_pain)
-        sbar_redraws = 0;
+        Sbar_Changed();
     const int face =
         std::min<int>(cl.stats[STAT_HEALTH] / HEALTH_PER_FACE, sbar_face_pics.size() - 1);
     return sbar_face_pics[face][in_pain];
@@ -330,7 +330,7 @@ void Sbar_Draw()
     }
     if (sbar_showscores || cl.stats[STAT_HEALTH] <= 0) {
         DrawScoreBar();
-        sbar_redraws = 0; // its clock runs
+        Sbar_Changed(); // its clock runs
     } else if (sbar_lines != 0) {
         DrawStatus();
     }

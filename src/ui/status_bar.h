@@ -1,5 +1,5 @@
 // The status bar and the inventory above it. They are drawn into the frame, unscaled, and stay
-// there until something sets sbar_redraws to 0.
+// there until Sbar_Changed is called.
 #pragma once
 
 constexpr int SBAR_WIDTH = 320;
