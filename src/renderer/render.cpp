@@ -204,6 +204,7 @@ void R_TimeRefresh_f()
 void R_Init()
 {
     Cmd_AddCommand("timerefresh", R_TimeRefresh_f);
+    d_avx2 = D_ProcessorHasAvx2();
     R_RegisterVariables();
     Cvar_SetValue("r_maxedges", INITIAL_EDGES);
     Cvar_SetValue("r_maxsurfs", INITIAL_SURFACES);

@@ -10,7 +10,7 @@
 
 #include <bit>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <utility>
 
 namespace {
@@ -163,6 +163,131 @@ TexCoord DrawRun(uint8_t* dest, int segments, PlaneWalk& walk, TexCoord start)
     return end;
 }
 
+// The same with AVX2, eight segments a batch.
+namespace wide {
+
+constexpr int LANES = 8;
+
+struct LaneRamp {
+    __m256i value;
+    __m256i step;
+};
+
+class BatchCoordinate {
+public:
+    [[gnu::target("avx2")]] BatchCoordinate(int32_t start, int32_t bias, int32_t most)
+        : bias_(_mm256_set1_epi32(bias)), most_(_mm256_set1_epi32(most)),
+          ends_(_mm256_set1_epi32(start))
+    {
+    }
+
+    [[gnu::target("avx2")]] LaneRamp RampTo(__m256 raw_ends)
+    {
+        __m256i ends = _mm256_add_epi32(_mm256_cvttps_epi32(raw_ends), bias_);
+        ends = _mm256_min_epi32(_mm256_max_epi32(ends, _mm256_set1_epi32(SEGMENT)), most_);
+
+        // Each segment starts where the one in the lane before it ends.
+        const __m256i lane_before = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+        const __m256i starts =
+            _mm256_blend_epi32(_mm256_permutevar8x32_epi32(ends, lane_before),
+                               _mm256_permutevar8x32_epi32(ends_, lane_before), 1);
+        ends_ = ends;
+        return {starts, _mm256_srai_epi32(_mm256_sub_epi32(ends, starts), SEGMENT_SHIFT)};
+    }
+
+    [[gnu::target("avx2")]] int32_t LastEnd(int lane) const
+    {
+        alignas(32) std::array<int32_t, LANES> ends;
+        _mm256_store_si256(reinterpret_cast<__m256i*>(ends.data()), ends_);
+        return ends[lane];
+    }
+
+private:
+    __m256i bias_;
+    __m256i most_;
+    __m256i ends_;
+};
+
+struct Batch {
+    LaneRamp s;
+    LaneRamp t;
+};
+
+[[gnu::target("avx2")]] __m256 Join(__m128 low, __m128 high)
+{
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1);
+}
+
+// The positions are stepped one segment at a time, in the order of the SSE2 loop, so that each is
+// rounded alike.
+[[gnu::target("avx2")]] TexCoord PlanBatches(Batch* batches, int segments, PlaneWalk& walk,
+                                             TexCoord start)
+{
+    const SpanSetup& setup = walk.setup;
+    const __m128 step = _mm_mul_ps(_mm_setr_ps(setup.sz.stepu, setup.tz.stepu, setup.iz.stepu, 0),
+                                   _mm_set1_ps(SEGMENT));
+    __m128 position = _mm_setr_ps(walk.sz, walk.tz, walk.iz, 0);
+    alignas(32) std::array<float, LANES> sz, tz, iz;
+    BatchCoordinate s(start.s, setup.sbias, setup.smax);
+    BatchCoordinate t(start.t, setup.tbias, setup.tmax);
+
+    for (int planned = 0; planned < segments; planned += LANES) {
+        __m128 at[LANES];
+        for (__m128& next : at)
+            next = position = _mm_add_ps(position, step);
+        __m128 unused_low = at[3], unused_high = at[7];
+        _MM_TRANSPOSE4_PS(at[0], at[1], at[2], unused_low);
+        _MM_TRANSPOSE4_PS(at[4], at[5], at[6], unused_high);
+        const __m256 s_over_z = Join(at[0], at[4]);
+        const __m256 t_over_z = Join(at[1], at[5]);
+        const __m256 i_over_z = Join(at[2], at[6]);
+
+        const __m256 z = _mm256_div_ps(_mm256_set1_ps(TEXEL_ONE), i_over_z);
+        *batches++ = {s.RampTo(_mm256_mul_ps(z, s_over_z)), t.RampTo(_mm256_mul_ps(z, t_over_z))};
+        _mm256_store_ps(sz.data(), s_over_z);
+        _mm256_store_ps(tz.data(), t_over_z);
+        _mm256_store_ps(iz.data(), i_over_z);
+    }
+
+    const int last = (segments - 1) % LANES;
+    walk.sz = sz[last];
+    walk.tz = tz[last];
+    walk.iz = iz[last];
+    return {s.LastEnd(last), t.LastEnd(last)};
+}
+
+[[gnu::target("avx2")]] void FindOffsets(RunOffsets& offsets, int first_segment, Batch batch,
+                                         int width)
+{
+    const __m256i zero_and_width = _mm256_set1_epi32(width << 16);
+    __m256i s = batch.s.value;
+    __m256i t = batch.t.value;
+#pragma GCC unroll 8
+    for (uint32_t* pixel : offsets) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixel + first_segment),
+                            _mm256_add_epi32(_mm256_srai_epi32(s, TEXEL_BITS),
+                                             _mm256_madd_epi16(t, zero_and_width)));
+        s = _mm256_add_epi32(s, batch.s.step);
+        t = _mm256_add_epi32(t, batch.t.step);
+    }
+}
+
+[[gnu::target("avx2")]] TexCoord DrawRun(uint8_t* dest, int segments, PlaneWalk& walk,
+                                         TexCoord start)
+{
+    static_assert(RUN_SEGMENTS % LANES == 0);
+    std::array<Batch, RUN_SEGMENTS / LANES> batches;
+    alignas(64) RunOffsets offsets;
+    const TexCoord end = PlanBatches(batches.data(), segments, walk, start);
+    for (int batch = 0; batch * LANES < segments; batch++)
+        FindOffsets(offsets, batch * LANES, batches[batch], walk.setup.sourcewidth);
+    CopyTexels(dest, walk.setup.source, offsets, segments,
+               std::make_integer_sequence<int, SEGMENT>());
+    return end;
+}
+
+} // namespace wide
+
 // Segments are aligned in memory, so those of neighbouring rows line up on the screen.
 void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
 {
@@ -182,7 +307,7 @@ void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
 
     while (stop - dest >= SEGMENT) {
         const int segments = std::min(static_cast<int>(stop - dest) / SEGMENT, RUN_SEGMENTS);
-        start = DrawRun(dest, segments, walk, start);
+        start = (d_avx2 ? wide::DrawRun : DrawRun)(dest, segments, walk, start);
         dest += segments * SEGMENT;
     }
 
@@ -220,6 +345,12 @@ void FillDepths(int16_t* dest, int count, uint32_t depth, uint32_t step)
 }
 
 } // namespace
+
+bool D_ProcessorHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
 
 ScreenPlane D_ProjectAxis(Vec3 axis, float scale)
 {

@@ -49,6 +49,12 @@ struct SpanSetup {
     int32_t tmax = 0;
 };
 
+// Whether the drawers take their AVX2 loops, which give the very pixels of the SSE2 ones. R_Init
+// sets it once, from what the processor can do.
+inline bool d_avx2 = false;
+
+bool D_ProcessorHasAvx2();
+
 void D_FillSurfaceSpans(const Span* spans, uint8_t color);
 
 // Writes pixels only, with true perspective at every eighth. The byte after the source's last texel

@@ -8,7 +8,7 @@
 #include "scene/scene.h"
 
 #include <bit>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <span>
 #include <vector>
 
@@ -198,6 +198,8 @@ int PixelsInCell(int32_t position, int32_t step)
     return std::abs(step) > room / SEGMENT ? room / std::abs(step) + 1 : SEGMENT;
 }
 
+using Corners = std::array<int32_t, 4>;
+
 // A light map read between its samples. One that is a single sample wide or high has no neighbour
 // on that axis, and stands in for it itself.
 class FilteredLight {
@@ -217,38 +219,97 @@ public:
     // Writes offsets of the colour map's rows, and may go up to a segment past the last.
     void Plan(uint16_t* rows, int length, TexCoord start, TexCoord step) const
     {
+        if (d_avx2)
+            PlanWide(rows, length, start, step);
+        else
+            PlanIn<NarrowCell>(rows, length, start, step);
+    }
+
+private:
+    // Between the same four samples only the fractions change, and all fits in 16-bit lanes. Each
+    // fills the rows of a segment from such a cell.
+    struct NarrowCell {
+        static void Fill(uint16_t* rows, const Corners& corners, TexCoord start, TexCoord step)
+        {
+            const __m128i top_left = Spread(corners[0]);
+            const __m128i top_right = Spread(corners[1]);
+            const __m128i bottom_left = Spread(corners[2]);
+            const __m128i bottom_right = Spread(corners[3]);
+#pragma GCC unroll 2
+            for (int i = 0; i < SEGMENT; i += 8) {
+                const __m128i pixels =
+                    _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), Spread(i));
+                const __m128i s =
+                    _mm_add_epi16(Spread(start.s), _mm_mullo_epi16(Spread(step.s), pixels));
+                const __m128i t =
+                    _mm_add_epi16(Spread(start.t), _mm_mullo_epi16(Spread(step.t), pixels));
+                const __m128i top = Blend(top_left, top_right, s);
+                const __m128i bottom = Blend(bottom_left, bottom_right, s);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i),
+                                 _mm_and_si128(Blend(top, bottom, t), Spread(COLORMAP_ROW_MASK)));
+            }
+        }
+    };
+
+    // The same segment in one pass.
+    struct WideCell {
+        [[gnu::target("avx2")]] static __m256i Spread(int32_t value)
+        {
+            return _mm256_set1_epi16(static_cast<int16_t>(value));
+        }
+
+        [[gnu::target("avx2")]] static __m256i Blend(__m256i from, __m256i to, __m256i fraction)
+        {
+            const __m256i rise = _mm256_mulhi_epu16(_mm256_subs_epu16(to, from), fraction);
+            const __m256i fall = _mm256_mulhi_epu16(_mm256_subs_epu16(from, to), fraction);
+            return _mm256_sub_epi16(_mm256_add_epi16(from, rise), fall);
+        }
+
+        [[gnu::target("avx2")]] static void Fill(uint16_t* rows, const Corners& corners,
+                                                 TexCoord start, TexCoord step)
+        {
+            static_assert(SEGMENT == 16);
+            const __m256i pixels =
+                _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+            const __m256i s =
+                _mm256_add_epi16(Spread(start.s), _mm256_mullo_epi16(Spread(step.s), pixels));
+            const __m256i t =
+                _mm256_add_epi16(Spread(start.t), _mm256_mullo_epi16(Spread(step.t), pixels));
+            const __m256i top = Blend(Spread(corners[0]), Spread(corners[1]), s);
+            const __m256i bottom = Blend(Spread(corners[2]), Spread(corners[3]), s);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows),
+                                _mm256_and_si256(Blend(top, bottom, t), Spread(COLORMAP_ROW_MASK)));
+        }
+    };
+
+    [[gnu::target("avx2")]] void PlanWide(uint16_t* rows, int length, TexCoord start,
+                                          TexCoord step) const
+    {
+        PlanIn<WideCell>(rows, length, start, step);
+    }
+
+    template <typename Cell>
+    [[gnu::always_inline]] void PlanIn(uint16_t* rows, int length, TexCoord start,
+                                       TexCoord step) const
+    {
+        // Most segments lie in one cell from end to end.
+        const TexCoord last = start + step * (length - 1);
+        if (((start.s ^ last.s) | (start.t ^ last.t)) >> TEXEL_BITS == 0) {
+            Cell::Fill(rows, CornersOf(start), start, step);
+            return;
+        }
         for (int done = 0; done < length;) {
             const TexCoord at = start + step * done;
-            FilterInOneCell(&rows[done], CornerOf(at), at, step);
+            Cell::Fill(&rows[done], CornersOf(at), at, step);
             done += std::min(PixelsInCell(at.s, step.s), PixelsInCell(at.t, step.t));
         }
     }
 
-private:
-    const int32_t* CornerOf(TexCoord at) const
+    // Top left, top right, bottom left and bottom right.
+    Corners CornersOf(TexCoord at) const
     {
-        return samples_ + (at.s >> TEXEL_BITS) + (at.t >> TEXEL_BITS) * columns_;
-    }
-
-    // Between the same four samples only the fractions change, and all fits in 16-bit lanes.
-    void FilterInOneCell(uint16_t* rows, const int32_t* corner, TexCoord start, TexCoord step) const
-    {
-        const __m128i top_left = Spread(corner[0]);
-        const __m128i top_right = Spread(corner[right_]);
-        const __m128i bottom_left = Spread(corner[below_]);
-        const __m128i bottom_right = Spread(corner[below_ + right_]);
-#pragma GCC unroll 2
-        for (int i = 0; i < SEGMENT; i += 8) {
-            const __m128i pixels = _mm_add_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), Spread(i));
-            const __m128i s =
-                _mm_add_epi16(Spread(start.s), _mm_mullo_epi16(Spread(step.s), pixels));
-            const __m128i t =
-                _mm_add_epi16(Spread(start.t), _mm_mullo_epi16(Spread(step.t), pixels));
-            const __m128i top = Blend(top_left, top_right, s);
-            const __m128i bottom = Blend(bottom_left, bottom_right, s);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i),
-                             _mm_and_si128(Blend(top, bottom, t), Spread(COLORMAP_ROW_MASK)));
-        }
+        const int32_t* corner = samples_ + (at.s >> TEXEL_BITS) + (at.t >> TEXEL_BITS) * columns_;
+        return {corner[0], corner[right_], corner[below_], corner[below_ + right_]};
     }
 
     static int32_t LastTexel(int samples)
