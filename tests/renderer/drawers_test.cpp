@@ -109,7 +109,20 @@ Bytes PlainSurface(const MapSurface& face, int mip)
     return pixels;
 }
 
-using DrawersTest = Stage;
+// The loops that the processor can run: SSE2, and AVX2 where it has it.
+std::vector<bool> Paths()
+{
+    return D_ProcessorHasAvx2() ? std::vector{false, true} : std::vector{false};
+}
+
+class DrawersTest : public Stage {
+protected:
+    void TearDown() override
+    {
+        d_avx2 = D_ProcessorHasAvx2();
+        Stage::TearDown();
+    }
+};
 
 TEST_F(DrawersTest, SpansMatchThePlainLoopsAndStayInsideTheirRun)
 {
@@ -150,12 +163,16 @@ TEST_F(DrawersTest, SpansMatchThePlainLoopsAndStayInsideTheirRun)
         };
         const auto before = neighbours();
 
-        D_TexturedSpans8(&span, setup);
-        D_DepthSpans(&span, setup.iz);
-        ASSERT_EQ(Bytes(pixels, pixels + span.count), PlainTexturedSpan(span, setup)) << round;
-        ASSERT_EQ(std::vector(depths, depths + span.count), PlainDepthSpan(span, setup.iz))
-            << round;
-        ASSERT_EQ(neighbours(), before) << round;
+        for (const bool avx2 : Paths()) {
+            d_avx2 = avx2;
+            D_TexturedSpans8(&span, setup);
+            D_DepthSpans(&span, setup.iz);
+            ASSERT_EQ(Bytes(pixels, pixels + span.count), PlainTexturedSpan(span, setup))
+                << round << ' ' << avx2;
+            ASSERT_EQ(std::vector(depths, depths + span.count), PlainDepthSpan(span, setup.iz))
+                << round << ' ' << avx2;
+            ASSERT_EQ(neighbours(), before) << round << ' ' << avx2;
+        }
     }
 }
 
@@ -188,15 +205,17 @@ TEST_F(DrawersTest, LiquidLightMatchesThePlainFilter)
                               .smax = LIQUID_MAX,
                               .tmax = LIQUID_MAX};
         const Span span{0, 0, 1 + round % 100};
-        D_LitWarpedSpans(&span, setup, {samples.data(), SIDE, SIDE});
-
-        for (int x = 0; x < span.count; x++) {
-            const int s = (88 * 64 + x * s_step) * 64;
-            const int t = (88 * 64 + x * t_step) * 64;
-            const int32_t* corner = &samples[(t >> 16) * SIDE + (s >> 16)];
-            const int light =
-                blend(blend(corner[0], corner[1], s), blend(corner[SIDE], corner[SIDE + 1], s), t);
-            ASSERT_EQ(Pixel(x, 0), light >> 8) << round << ' ' << x;
+        for (const bool avx2 : Paths()) {
+            d_avx2 = avx2;
+            D_LitWarpedSpans(&span, setup, {samples.data(), SIDE, SIDE});
+            for (int x = 0; x < span.count; x++) {
+                const int s = (88 * 64 + x * s_step) * 64;
+                const int t = (88 * 64 + x * t_step) * 64;
+                const int32_t* corner = &samples[(t >> 16) * SIDE + (s >> 16)];
+                const int light = blend(blend(corner[0], corner[1], s),
+                                        blend(corner[SIDE], corner[SIDE + 1], s), t);
+                ASSERT_EQ(Pixel(x, 0), light >> 8) << round << ' ' << x << ' ' << avx2;
+            }
         }
     }
 
@@ -207,6 +226,49 @@ TEST_F(DrawersTest, LiquidLightMatchesThePlainFilter)
                      {texture.data(), 48, 16, {-5, 1}, {9, -1}, {1}, 0, 0, LIQUID_MAX, LIQUID_MAX},
                      {single.data(), 1, 1});
     EXPECT_THAT(Bytes(vid.buffer, vid.buffer + span.count), testing::Each(20));
+}
+
+// In perspective, where coordinates are rounded and segments cross between samples anywhere.
+TEST_F(DrawersTest, LitLiquidsAreAlikeOnEitherPath)
+{
+    if (!D_ProcessorHasAvx2())
+        GTEST_SKIP() << "the processor has no AVX2";
+    LoadLevel(formats::BoxRoom());
+    Resize(640, 200);
+    Draw({0, 0, 64});
+
+    std::mt19937 random;
+    const auto around = [&](float size) { return size * (random() / 0x1p31f - 1); };
+    std::vector<int32_t> samples(9 * 5);
+    Bytes texture(size_t{64} * 64);
+    std::generate(texture.begin(), texture.end(), std::ref(random));
+
+    for (int round = 0; round < 3000; round++) {
+        std::generate(samples.begin(), samples.end(), [&] { return 64 + random() % 16257; });
+        const SpanSetup setup{.source = texture.data(),
+                              .sourcewidth = 64,
+                              .sourceheight = 64,
+                              .sz = {around(100), around(0.3f), around(0.3f)},
+                              .tz = {around(100), around(0.3f), around(0.3f)},
+                              .iz = {0.5f + around(0.4f), around(0.001f), around(0.001f)},
+                              .sbias = LIQUID_BIAS,
+                              .tbias = LIQUID_BIAS,
+                              .smax = LIQUID_MAX,
+                              .tmax = LIQUID_MAX};
+        const Span span{static_cast<int>(random() % 40), static_cast<int>(random() % 200),
+                        1 + static_cast<int>(random() % 600)};
+        const LiquidLight light{
+            samples.data(), 9, 5, {static_cast<int32_t>(random() % 0x80000), 0}};
+        uint8_t* const pixels = D_PixelAt(span.u, span.v);
+
+        std::vector<Bytes> drawn;
+        for (const bool avx2 : {false, true}) {
+            d_avx2 = avx2;
+            D_LitWarpedSpans(&span, setup, light);
+            drawn.emplace_back(pixels, pixels + span.count);
+        }
+        ASSERT_EQ(drawn[0], drawn[1]) << round;
+    }
 }
 
 TEST_F(DrawersTest, RipplesMatchThePlainLoop)
