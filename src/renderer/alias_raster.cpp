@@ -137,20 +137,30 @@ private:
     __m128 step_;
 };
 
+// Where a triangle's rows go. Copied, since a stored pixel could alias the globals.
+struct RowTarget {
+    uint8_t* pixels = d_drawtarget;
+    ptrdiff_t rowbytes = d_drawrowbytes;
+    int16_t* depths = d_depthtarget;
+    ptrdiff_t depthrowwidth = d_depthrowwidth;
+
+    uint8_t* PixelAt(int u, int v) const { return pixels + v * rowbytes + u; }
+    int16_t* DepthAt(int u, int v) const { return depths + v * depthrowwidth + u; }
+};
+
 // Works on copies, since a stored pixel could alias whatever it held by reference.
 template <typename Shader>
-void FillSpanInRange(const AliasRasterizer<Shader>& raster, const Span& span,
-                     const Values<Shader>& first, const Values<Shader>& step)
+void FillSpanInRange(const AliasRasterizer<Shader>& raster, uint8_t* const pixels,
+                     int16_t* const depths, int count, const Values<Shader>& first,
+                     const Values<Shader>& step)
 {
-    uint8_t* const pixels = D_PixelAt(span.u, span.v);
-    int16_t* const depths = D_DepthAt(span.u, span.v);
     const uint8_t* const skin = raster.skin;
     const int64_t skinwidth = raster.skinwidth;
     LightRamp<Shader> light(raster.shader, &first[ALIAS_LIGHT], &step[ALIAS_LIGHT]);
     std::array at{first[ALIAS_S], first[ALIAS_T], first[ALIAS_ZI]};
     const std::array stride{step[ALIAS_S], step[ALIAS_T], step[ALIAS_ZI]};
 
-    for (int64_t x = 0, count = span.count; x < count; x++, Advance(at, stride), light.Advance()) {
+    for (int64_t x = 0; x < count; x++, Advance(at, stride), light.Advance()) {
         const int64_t entry = at[ALIAS_ZI] >> ALIAS_DEPTH_BITS;
         if (depths[x] > entry)
             continue;
@@ -163,18 +173,20 @@ void FillSpanInRange(const AliasRasterizer<Shader>& raster, const Span& span,
 // Rounded steps can carry a span past the skin's edge or the last light level. Values are linear,
 // so its ends tell whether it is one of those few.
 template <typename Shader>
-void DrawSpan(const AliasRasterizer<Shader>& raster, const Span& span, const Values<Shader>& first,
-              const Values<Shader>& step)
+void DrawSpan(const AliasRasterizer<Shader>& raster, const RowTarget& target, const Span& span,
+              const Values<Shader>& first, const Values<Shader>& step)
 {
+    uint8_t* const pixels = target.PixelAt(span.u, span.v);
+    int16_t* const depths = target.DepthAt(span.u, span.v);
     Values<Shader> last = first;
     Advance(last, step, span.count - 1);
     if (IsInRange(raster, first) && IsInRange(raster, last)) {
-        FillSpanInRange(raster, span, first, step);
+        FillSpanInRange(raster, pixels, depths, span.count, first, step);
         return;
     }
     Values<Shader> values = first;
-    for (int u = span.u; u < span.u + span.count; u++, Advance(values, step))
-        DrawPixel(raster, values, *D_PixelAt(u, span.v), *D_DepthAt(u, span.v));
+    for (int x = 0; x < span.count; x++, Advance(values, step))
+        DrawPixel(raster, values, pixels[x], depths[x]);
 }
 
 template <typename Shader>
@@ -336,6 +348,8 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
     const int top = ring[0]->v;
     const int bottom = std::max(ring[1]->v, ring[2]->v);
 
+    const AliasRasterizer raster = *this;
+    const RowTarget target;
     LeftEdge<Shader> left;
     EdgeStepper right;
     for (int row = top; row < bottom; row++) {
@@ -348,11 +362,11 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
             right = {*ring[from], *ring[from + 1]};
         }
         if (row + ROWS_AHEAD < bottom) { // the processor cannot guess where a row will start
-            __builtin_prefetch(D_DepthAt(left.stepper.u, row + ROWS_AHEAD));
-            __builtin_prefetch(D_PixelAt(left.stepper.u, row + ROWS_AHEAD));
+            __builtin_prefetch(target.DepthAt(left.stepper.u, row + ROWS_AHEAD));
+            __builtin_prefetch(target.PixelAt(left.stepper.u, row + ROWS_AHEAD));
         }
         if (const int u = left.stepper.u; u < right.u)
-            DrawSpan(*this, {u, row, right.u - u}, left.values, gradients.across);
+            DrawSpan(raster, target, {u, row, right.u - u}, left.values, gradients.across);
         left.NextRow();
         right.NextRow();
     }

@@ -134,8 +134,9 @@ void FindOffsets(RunOffsets& offsets, int first_segment, Batch batch, int width)
 
 // SSE2 can insert a word from memory but not a byte, so each texel is read with the byte after it.
 template <int... PIXEL>
-void CopyTexels(uint8_t* dest, const uint8_t* source, const RunOffsets& offsets, int segments,
-                std::integer_sequence<int, PIXEL...>)
+[[gnu::always_inline]] inline void CopyTexels(uint8_t* dest, const uint8_t* source,
+                                              const RunOffsets& offsets, int segments,
+                                              std::integer_sequence<int, PIXEL...>)
 {
     for (int segment = 0; segment < segments; segment++, dest += SEGMENT) {
         const auto word_at = [&](int pixel) {
@@ -328,7 +329,7 @@ uint64_t FixedDepth(float iz)
 struct NarrowDepths {
     static constexpr int GROUP = 2 * LANES;
 
-    static void Fill(int16_t* dest, int count, uint32_t depth, uint32_t step)
+    [[gnu::always_inline]] static void Fill(int16_t* dest, int count, uint32_t depth, uint32_t step)
     {
         if (count < GROUP) {
             for (int i = 0; i < count; i++)
