@@ -234,6 +234,7 @@ struct Batch {
 
     for (int planned = 0; planned < segments; planned += LANES) {
         __m128 at[LANES];
+#pragma GCC unroll 8
         for (__m128& next : at)
             next = position = _mm_add_ps(position, step);
         __m128 unused_low = at[3], unused_high = at[7];
