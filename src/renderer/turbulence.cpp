@@ -216,13 +216,14 @@ public:
         return BiasAndClamp(raw, bias_, least << LIGHT_SHIFT, most_) >> LIGHT_SHIFT;
     }
 
-    // Writes offsets of the colour map's rows, and may go up to a segment past the last.
-    void Plan(uint16_t* rows, int length, TexCoord start, TexCoord step) const
+    // Writes offsets of the colour map's rows for each pixel of the run, and may go up to a
+    // segment past the last.
+    void Plan(uint16_t* rows, std::span<const Segment<LitCoord>> segments) const
     {
         if (d_avx2)
-            PlanWide(rows, length, start, step);
+            PlanWide(rows, segments);
         else
-            PlanIn<NarrowCell>(rows, length, start, step);
+            PlanIn<NarrowCell>(rows, segments);
     }
 
 private:
@@ -282,15 +283,23 @@ private:
         }
     };
 
-    [[gnu::target("avx2")]] void PlanWide(uint16_t* rows, int length, TexCoord start,
-                                          TexCoord step) const
+    [[gnu::target("avx2")]] void PlanWide(uint16_t* rows,
+                                          std::span<const Segment<LitCoord>> segments) const
     {
-        PlanIn<WideCell>(rows, length, start, step);
+        PlanIn<WideCell>(rows, segments);
     }
 
     template <typename Cell>
-    [[gnu::always_inline]] void PlanIn(uint16_t* rows, int length, TexCoord start,
-                                       TexCoord step) const
+    [[gnu::always_inline]] void PlanIn(uint16_t* rows,
+                                       std::span<const Segment<LitCoord>> segments) const
+    {
+        for (const auto& [first_pixel, length, start, step] : segments)
+            PlanSegment<Cell>(&rows[first_pixel], length, start.sample, step.sample);
+    }
+
+    template <typename Cell>
+    [[gnu::always_inline]] void PlanSegment(uint16_t* rows, int length, TexCoord start,
+                                            TexCoord step) const
     {
         // Most segments lie in one cell from end to end.
         const TexCoord last = start + step * (length - 1);
@@ -419,8 +428,7 @@ void D_LitWarpedSpans(const Span* spans, const SpanSetup& setup, const LiquidLig
         const FilteredLight filtered(light);
         std::array<uint16_t, RUN + SEGMENT> rows;
         const auto plan = [&](std::span<const Segment<LitCoord>> segments) {
-            for (const auto& [first_pixel, length, start, step] : segments)
-                filtered.Plan(&rows[first_pixel], length, start.sample, step.sample);
+            filtered.Plan(rows.data(), segments);
             for (const auto& [first_pixel, length, start, step] : segments)
                 texture.Plan(first_pixel, length, start.texel, step.texel);
         };
