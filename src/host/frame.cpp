@@ -94,7 +94,7 @@ void RunFrameEnd()
 
     R_UpdateParticles(sv_gravity.value);
     if (cls.signon == SIGNONS) {
-        S_Update(r_vieworigin, r_viewright);
+        S_Update(r_vieworigin, r_viewaxes.right);
         CL_DecayLights();
     } else {
         S_Update({}, {});

@@ -50,7 +50,7 @@ Vec3 Along(const Matrix3x3& axes, Vec3 v)
 AliasTransform R_AliasBuildTransform(const Entity& entity, const Matrix3x3& model_axes)
 {
     const AliasModelData& model = *entity.model->alias;
-    const Matrix3x3 view_axes{r_viewright, -r_viewup, r_viewforward};
+    const Matrix3x3 view_axes{r_viewaxes.right, -r_viewaxes.up, r_viewaxes.forward};
 
     AliasTransform transform{.offset = Along(view_axes, entity.origin - r_vieworigin)};
     for (int i = 0; i < 3; i++) {

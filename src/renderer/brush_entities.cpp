@@ -70,8 +70,8 @@ std::optional<Halves> SplitOutline(BrushEdge* outline, const ClipPlane& plane)
 
     while (outline) {
         BrushEdge& edge = *std::exchange(outline, outline->next);
-        const float d0 = plane.Distance(*edge.start);
-        const float d1 = plane.Distance(*edge.end);
+        const float d0 = PlaneDistance(plane, *edge.start);
+        const float d1 = PlaneDistance(plane, *edge.end);
         const int start_half = d0 > 0 ? 0 : 1;
         const int end_half = d1 > 0 ? 0 : 1;
         if (start_half == end_half) {
@@ -189,7 +189,7 @@ std::optional<ClipFlags> CullEntity(const Entity& entity, const Bounds& box)
 {
     ClipFlags clipflags = 0;
     for (int side = 0; side < FRUSTUM_SIDES; side++) {
-        const double distance = r_frustum[side].Distance(entity.origin);
+        const double distance = PlaneDistance(r_frustum[side], entity.origin);
         const float radius = entity.model->radius;
         const BoxReach reach = entity.angles == Vec3{}
                                    ? R_BoxReach({box.mins.x, box.mins.y, box.mins.z, box.maxs.x,

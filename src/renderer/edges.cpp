@@ -44,7 +44,7 @@ struct ScreenPoint {
 
 ScreenPoint Project(const ModelView& view, Vec3 point)
 {
-    const Vec3 seen = view.ToViewSpace(point - view.origin);
+    const Vec3 seen = ToViewSpace(point - view.origin, view.axes);
     ScreenPoint screen;
     screen.zi = 1 / std::max(NEAR_Z, seen.z);
     screen.u = KeepWithin(r_projcenterx + r_projscalex * screen.zi * seen.x, r_viewdef.fxadj,
@@ -129,7 +129,7 @@ public:
             .face = &face,
             .entity = view_.entity,
             .maxzi = maxzi_,
-            .iz = D_ProjectAxis(view_.ToViewSpace(plane.normal), inverse_distance),
+            .iz = D_ProjectAxis(ToViewSpace(plane.normal, view_.axes), inverse_distance),
         });
         r_facesemitted++;
         return true;
@@ -150,8 +150,8 @@ private:
         bool on_border = false; // then the face across the edge needs the same point
         for (; sides != 0; sides &= sides - 1) {
             const int side = std::countr_zero(sides);
-            const float d0 = view_.frustum[side].Distance(start);
-            const float d1 = view_.frustum[side].Distance(end);
+            const float d0 = PlaneDistance(view_.frustum[side], start);
+            const float d1 = PlaneDistance(view_.frustum[side], end);
             const bool leaving = d0 >= 0;
             if (leaving == (d1 >= 0)) {
                 if (leaving)

@@ -32,10 +32,8 @@ Matrix3x3 EntityRotation(Vec3 angles)
 
 ModelView R_WorldView()
 {
-    return {.model = cl.worldmodel,
-            .origin = r_vieworigin,
-            .axes = {r_viewforward, r_viewright, r_viewup},
-            .frustum = r_frustum};
+    return {
+        .model = cl.worldmodel, .origin = r_vieworigin, .axes = r_viewaxes, .frustum = r_frustum};
 }
 
 ModelView R_RotateViewForBrushEntity(const Entity& entity)
@@ -43,7 +41,8 @@ ModelView R_RotateViewForBrushEntity(const Entity& entity)
     ModelView view{.model = entity.model, .entity = &entity};
     view.rotation = EntityRotation(entity.angles);
     view.origin = view.Rotate(r_vieworigin - entity.origin);
-    view.axes = {view.Rotate(r_viewforward), view.Rotate(r_viewright), view.Rotate(r_viewup)};
+    view.axes = {view.Rotate(r_viewaxes.forward), view.Rotate(r_viewaxes.right),
+                 view.Rotate(r_viewaxes.up)};
     view.frustum = R_TransformFrustum(view.origin, view.axes);
     return view;
 }

@@ -25,11 +25,6 @@ struct ModelView {
         return {Dot(rotation[0], v), Dot(rotation[1], v), Dot(rotation[2], v)};
     }
 
-    Vec3 ToViewSpace(Vec3 v) const
-    {
-        return {Dot(v, axes.right), Dot(v, axes.up), Dot(v, axes.forward)};
-    }
-
     // Where a point of the world, such as a dynamic light, lies among the model's planes.
     Vec3 FromWorld(Vec3 point) const { return entity ? Rotate(point - entity->origin) : point; }
 };
@@ -39,11 +34,6 @@ ModelView R_RotateViewForBrushEntity(const Entity& entity);
 
 // The top of the world's tree. Fatal when the world is not a map.
 MapNode& R_WorldRoot();
-
-inline float PlaneDistance(const MapPlane& plane, Vec3 point)
-{
-    return Dot(point, plane.normal) - plane.dist;
-}
 
 // Where an edge crosses a plane, given the distances of its ends. The faces on both sides of the
 // edge walk it in opposite directions, and must get the same bits or a crack opens between them.

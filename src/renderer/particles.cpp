@@ -79,9 +79,9 @@ void Move(Particle& particle, float seconds, float fall)
 // What plotting needs of the view. A particle is a square that hangs from its top left corner.
 struct ParticleView {
     Vec3 origin = r_vieworigin;
-    Vec3 forward = r_viewforward;
-    Vec3 right = r_viewright * r_particlescalex;
-    Vec3 up = r_viewup * r_particlescaley;
+    Vec3 forward = r_viewaxes.forward;
+    Vec3 right = r_viewaxes.right * r_particlescalex;
+    Vec3 up = r_viewaxes.up * r_particlescaley;
     ViewRect rect = r_viewdef.rect;
     int size_scale = rect.width * 4 / 5; // the size at a distance of 1
     int smallest = std::max(rect.width / 320, 1);

@@ -36,7 +36,7 @@ int MipLevelOf(const SpanSurface& surface)
 // How one texture axis of a face lies on the screen, at a scale of texels.
 struct AxisMapping {
     AxisMapping(const ModelView& view, const TextureAxis& axis, float scale)
-        : over_z(D_ProjectAxis(view.ToViewSpace(axis.direction), scale)),
+        : over_z(D_ProjectAxis(ToViewSpace(axis.direction, view.axes), scale)),
           at_eye(ToInt(Dot(view.origin * scale, axis.direction) * TEXEL_ONE + 0.5)),
           offset(scale * TEXEL_ONE * axis.offset)
     {

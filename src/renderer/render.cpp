@@ -132,9 +132,7 @@ void R_SetupFrame()
 
     const Axes axes = AngleToAxes(r_viewdef.angles);
     r_vieworigin = r_viewdef.origin;
-    r_viewforward = axes.forward;
-    r_viewright = axes.right;
-    r_viewup = axes.up;
+    r_viewaxes = axes;
 
     const MapLeaf* eyeleaf = Mod_PointInLeaf(r_vieworigin, cl.worldmodel);
     if (std::exchange(r_eyeleaf, eyeleaf) != eyeleaf)

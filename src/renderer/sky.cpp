@@ -53,7 +53,8 @@ TexCoord D_SkyScreenToTex(int u, int v, float drift)
     const float across = 2 * DOME_DISTANCE * static_cast<float>(u - (vid.width >> 1)) / size;
     const float upward = 2 * DOME_DISTANCE * static_cast<float>((vid.height >> 1) - v) / size;
 
-    Vec3 ray = r_viewright * across + r_viewforward * DOME_DISTANCE + r_viewup * upward;
+    Vec3 ray =
+        r_viewaxes.right * across + r_viewaxes.forward * DOME_DISTANCE + r_viewaxes.up * upward;
     ray.z *= DOME_FLATTENING;
     NormalizeVector(ray);
     return {ToInt((ray.x * DOME_RADIUS + drift) * TEXEL_ONE),

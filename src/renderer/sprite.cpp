@@ -42,20 +42,20 @@ std::optional<Axes> UprightAxes(Vec3 direction)
 std::optional<Axes> SpriteAxes(const Entity& entity, SpriteType type)
 {
     switch (type) {
-    case SpriteType::ParallelUpright: return UprightAxes(r_viewforward);
+    case SpriteType::ParallelUpright: return UprightAxes(r_viewaxes.forward);
     case SpriteType::FacingUpright: {
         Vec3 direction = entity.origin - r_vieworigin;
         NormalizeVector(direction);
         return UprightAxes(direction);
     }
-    case SpriteType::Parallel: return Axes{r_viewforward, r_viewright, r_viewup};
+    case SpriteType::Parallel: return r_viewaxes;
     case SpriteType::Oriented: return AngleToAxes(entity.angles);
     case SpriteType::ParallelOriented: {
         const double roll = entity.angles[ROLL] * RADIANS_PER_DEGREE;
         const auto sine = static_cast<float>(std::sin(roll));
         const auto cosine = static_cast<float>(std::cos(roll));
-        return Axes{r_viewforward, r_viewright * cosine + r_viewup * sine,
-                    r_viewup * cosine - r_viewright * sine};
+        return Axes{r_viewaxes.forward, r_viewaxes.right * cosine + r_viewaxes.up * sine,
+                    r_viewaxes.up * cosine - r_viewaxes.right * sine};
     }
     }
     Sys_Error("R_DrawSprite: Bad sprite type %d", static_cast<int>(type));
@@ -67,8 +67,8 @@ Outline R_ClipSpriteFace(const Outline& in, const ClipPlane& plane)
     for (int i = 0; i < in.count; i++) {
         const Vec3 point = in.points[i];
         const Vec3 next = in.points[(i + 1) % in.count];
-        const float here = plane.Distance(point);
-        const float there = plane.Distance(next);
+        const float here = PlaneDistance(plane, point);
+        const float there = PlaneDistance(plane, next);
         if (here >= 0)
             out.points[out.count++] = point;
         if ((here > 0 && there < 0) || (here < 0 && there > 0))
@@ -80,7 +80,7 @@ Outline R_ClipSpriteFace(const Outline& in, const ClipPlane& plane)
 // The column and the row, as x and y, and inside the view even for NaN.
 Vec3 ToScreen(Vec3 point)
 {
-    const Vec3 p = R_ToViewSpace(point - r_vieworigin);
+    const Vec3 p = ToViewSpace(point - r_vieworigin, r_viewaxes);
     const float zi = 1 / std::max(p.z, NEAREST_Z);
     const float u = zi * r_projscalex * p.x + r_projcenterx;
     const float v = r_projcentery - zi * r_projscaley * p.y;
@@ -144,9 +144,9 @@ const Span* D_ScanSprite(const Outline& outline)
 // `eye` is the view's origin as seen from the sprite's.
 SpanSetup D_SpriteGradients(const SpriteImage& image, const Axes& axes, Vec3 eye)
 {
-    const Vec3 s_axis = R_ToViewSpace(axes.right);
-    const Vec3 t_axis = R_ToViewSpace(-axes.up);
-    const auto bias = [eye = R_ToViewSpace(eye)](Vec3 axis, double origin_texel) {
+    const Vec3 s_axis = ToViewSpace(axes.right, r_viewaxes);
+    const Vec3 t_axis = ToViewSpace(-axes.up, r_viewaxes);
+    const auto bias = [eye = ToViewSpace(eye, r_viewaxes)](Vec3 axis, double origin_texel) {
         return ToInt(std::trunc(Dot(eye, axis) * TEXEL_ONE + 0.5) + origin_texel * TEXEL_ONE);
     };
     return {
@@ -154,7 +154,7 @@ SpanSetup D_SpriteGradients(const SpriteImage& image, const Axes& axes, Vec3 eye
         .sourcewidth = image.width,
         .sz = D_ProjectAxis(s_axis, 1),
         .tz = D_ProjectAxis(t_axis, 1),
-        .iz = D_ProjectAxis(R_ToViewSpace(axes.forward), 1 / -Dot(eye, axes.forward)),
+        .iz = D_ProjectAxis(ToViewSpace(axes.forward, r_viewaxes), 1 / -Dot(eye, axes.forward)),
         .sbias = bias(s_axis, -image.left),
         .tbias = bias(t_axis, image.up),
         .smax = (image.width << TEXEL_BITS) - 1,

@@ -74,22 +74,25 @@ void R_SetViewProjection(const ViewRect& full, int lineadj, float aspect);
 
 // The camera of the frame being drawn, or else of the last one, in world space.
 inline Vec3 r_vieworigin;
-inline Vec3 r_viewforward;
-inline Vec3 r_viewright;
-inline Vec3 r_viewup;
+inline Axes r_viewaxes;
 
-// A world-space direction along the camera's right, up and forward.
-inline Vec3 R_ToViewSpace(Vec3 v)
+// A direction along a camera's right, up and forward, given in the same space as its axes.
+inline Vec3 ToViewSpace(Vec3 v, const Axes& camera)
 {
-    return {Dot(v, r_viewright), Dot(v, r_viewup), Dot(v, r_viewforward)};
+    return {Dot(v, camera.right), Dot(v, camera.up), Dot(v, camera.forward)};
+}
+
+// How far a point lies on the front of a plane: a side of the view or one of a map's.
+template <typename Plane>
+float PlaneDistance(const Plane& plane, Vec3 point)
+{
+    return Dot(point, plane.normal) - plane.dist;
 }
 
 // A side of the view. What is seen has a distance of 0 or more.
 struct ClipPlane {
     Vec3 normal;
     float dist = 0;
-
-    float Distance(Vec3 point) const { return Dot(point, normal) - dist; }
 };
 
 enum FrustumSide { FRUSTUM_LEFT, FRUSTUM_RIGHT, FRUSTUM_TOP, FRUSTUM_BOTTOM, FRUSTUM_SIDES };

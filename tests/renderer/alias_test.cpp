@@ -151,7 +151,7 @@ TEST_F(AliasTest, EveryWayOfDrawingAgreesWithRays)
         r_aliassizeadj = 0;
         r_aliassizebase = view % 2 ? 0 : 1000;
         const float distance = Random(0, view % 3 ? 100 : 30);
-        box.origin = eye + r_viewforward * distance + RandomVector(28);
+        box.origin = eye + r_viewaxes.forward * distance + RandomVector(28);
         box.angles = RandomVector(180);
 
         const AliasVisibility visibility = DrawModel(box, view % 4 < 2);

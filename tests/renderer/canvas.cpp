@@ -16,9 +16,7 @@ void Canvas::Look(Vec3 origin, Vec3 angles)
     R_SetViewProjection({0, 0, vid.width, vid.height}, 0, vid.aspect);
     const Axes axes = AngleToAxes(angles);
     r_vieworigin = origin;
-    r_viewforward = axes.forward;
-    r_viewright = axes.right;
-    r_viewup = axes.up;
+    r_viewaxes = axes;
     r_frustum = R_TransformFrustum(origin, axes);
 
     d_drawtarget = vid.buffer;
@@ -29,8 +27,8 @@ void Canvas::Look(Vec3 origin, Vec3 angles)
 
 Vec3 Canvas::Ray(float x, float y)
 {
-    return r_viewforward + r_viewright * ((x - r_projcenterx) / r_projscalex) +
-           r_viewup * ((r_projcentery - y) / r_projscaley);
+    return r_viewaxes.forward + r_viewaxes.right * ((x - r_projcenterx) / r_projscalex) +
+           r_viewaxes.up * ((r_projcentery - y) / r_projscaley);
 }
 
 int Canvas::DrawnPixels()

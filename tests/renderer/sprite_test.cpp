@@ -88,7 +88,7 @@ TEST_F(SpriteTest, EveryTypeAgreesWithRays)
             const Vec3 angles{Random(-60, 60), Random(0, 360), Random(-40, 40)};
             Look(RandomVector(500), angles);
             const float distance = Random(10, 70);
-            sprite.origin = r_vieworigin + r_viewforward * distance + RandomVector(25);
+            sprite.origin = r_vieworigin + r_viewaxes.forward * distance + RandomVector(25);
             sprite.angles = RandomVector(180);
 
             R_DrawSprite(sprite);
