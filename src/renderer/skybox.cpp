@@ -3,7 +3,9 @@
 
 #include "core/console.h"
 #include "core/hooks.h"
+#include "core/letter_case.h"
 #include "core/scoped.h"
+#include "core/tokens.h"
 #include "models/palette.h"
 #include "models/targa.h"
 #include "renderer/edges.h"
@@ -170,4 +172,29 @@ void R_EmitSkyBox()
     const ScopedValue key(r_surfacekey, SKYBOX_KEY);
     for (BoxFace& face : box.faces)
         R_SubmitWorldFace(view, face.surface, CLIP_ALL_SIDES);
+}
+
+// Only the first entity is read: the world's own.
+void R_LoadSkyBoxNamedIn(std::string_view text)
+{
+    std::optional<std::string_view> key = COM_Parse(text);
+    if (!key)
+        return;
+    if (key == "{")
+        key = COM_Parse(text);
+
+    for (; key != "}"; key = COM_Parse(text)) {
+        const std::optional<std::string_view> value = COM_Parse(text);
+        if (!key || !value) {
+            Con_Printf("R_NewMap: Entities: EOF without closing brace");
+            return;
+        }
+        if (value == "}") {
+            Con_Printf("R_NewMap: Entities: closing brace without data");
+            return;
+        }
+        const bool names_sky = EqualsNoCase(*key, "sky") || EqualsNoCase(*key, "sky0");
+        if (names_sky && !value->empty() && !r_skyboxloaded)
+            R_LoadSkyBox(*value);
+    }
 }

@@ -10,6 +10,9 @@ inline bool r_skyboxloaded = false;
 // Loads gfx/env/<name>dn.tga and its five companions. Unless all are there, there is no box.
 void R_LoadSkyBox(std::string_view name);
 
+// Loads the box that a level's entity text names, unless one is loaded already.
+void R_LoadSkyBoxNamedIn(std::string_view entitytext);
+
 void R_FreeSkyBox();
 
 inline bool R_SkyBoxReplaces(const MapSurface& face)
