@@ -119,12 +119,24 @@ struct ModelLight {
     Vec3 direction;
 };
 
-// One entity on its way to the screen.
+// Room for the vertices of one model, grown to the largest drawn so far.
+template <typename Shader>
+struct AliasScratch {
+    std::vector<AliasVertex<Shader>> vertices;
+    std::vector<Vec3> positions; // in view space
+};
+
+// Kept between models, so that a steady frame allocates nothing.
+template <typename Shader>
+AliasScratch<Shader> alias_scratch;
+
+// One entity on its way to the screen, at the client's `time`.
 template <typename Shader>
 class AliasDrawing {
 public:
     // `path` begins the names under which problems are reported.
-    AliasDrawing(const Entity& entity, const Shader& shader, const char* path);
+    AliasDrawing(const Entity& entity, const Shader& shader, double time,
+                 AliasScratch<Shader>& scratch, const char* path);
 
     void Light(const ModelLight<Shader>& light) const;
     void DrawInside(bool distant) const;
@@ -136,22 +148,22 @@ private:
     void R_AliasProjectTrivialVerts() const;
     std::array<Vertex, 3> Corners(const AliasTriangle& triangle) const;
 
-    // Shared by all drawings, so that a steady frame allocates nothing.
-    static inline std::vector<Vertex> vertices_;
-    static inline std::vector<Vec3> positions_;
-
     const AliasModelData& model_;
     Matrix3x3 axes_;
     AliasTransform transform_;
     AliasRasterizer<Shader> raster_;
     std::span<const PackedVertex> pose_;
+    std::vector<Vertex>& vertices_;
+    std::vector<Vec3>& positions_;
 };
 
 template <typename Shader>
-AliasDrawing<Shader>::AliasDrawing(const Entity& entity, const Shader& shader, const char* path)
+AliasDrawing<Shader>::AliasDrawing(const Entity& entity, const Shader& shader, double time,
+                                   AliasScratch<Shader>& scratch, const char* path)
     : model_(*entity.model->alias), axes_(ModelAxes(entity)),
       transform_(R_AliasBuildTransform(entity, axes_)), raster_{shader, nullptr, model_.skinwidth,
-                                                                model_.skinheight}
+                                                                model_.skinheight},
+      vertices_(scratch.vertices), positions_(scratch.positions)
 {
     int skin = entity.skinnum;
     if (skin < 0 || skin >= std::ssize(model_.skins)) {
@@ -166,9 +178,9 @@ AliasDrawing<Shader>::AliasDrawing(const Entity& entity, const Shader& shader, c
     if (!entity.colormap)
         Sys_Error("%sDrawModel: !currententity->colormap", path);
 
-    const auto time = static_cast<float>(entity.syncbase + cl.time);
-    raster_.skin = model_.skins[skin].At(time).data();
-    pose_ = model_.frames[frame].poses.At(time);
+    const auto local_time = static_cast<float>(entity.syncbase + time);
+    raster_.skin = model_.skins[skin].At(local_time).data();
+    pose_ = model_.frames[frame].poses.At(local_time);
     if (vertices_.size() < pose_.size()) {
         vertices_.resize(pose_.size());
         positions_.resize(pose_.size());
@@ -277,7 +289,7 @@ void DrawModel(const Entity& entity, AliasVisibility visibility, const Shader& s
                const ModelLight<Shader>& light, const char* path)
 {
     r_aliasdrawcount++;
-    const AliasDrawing<Shader> drawing(entity, shader, path);
+    const AliasDrawing<Shader> drawing(entity, shader, cl.time, alias_scratch<Shader>, path);
     drawing.Light(light);
     const float depth_scale =
         visibility == AliasVisibility::Weapon ? WEAPON_DEPTH_SCALE : MODEL_DEPTH_SCALE;

@@ -78,15 +78,33 @@ void Move(Particle& particle, float seconds, float fall)
 
 // What plotting needs of the view. A particle is a square that hangs from its top left corner.
 struct ParticleView {
-    Vec3 origin = r_vieworigin;
-    Vec3 forward = r_viewaxes.forward;
-    Vec3 right = r_viewaxes.right * r_particlescalex;
-    Vec3 up = r_viewaxes.up * r_particlescaley;
-    ViewRect rect = r_viewdef.rect;
-    int size_scale = rect.width * 4 / 5; // the size at a distance of 1
-    int smallest = std::max(rect.width / 320, 1);
-    int largest = std::max(rect.width / 80, 1);
+    Vec3 origin;
+    Vec3 forward;
+    Vec3 right; // right and up carry the projection's scale
+    Vec3 up;
+    float centerx = 0;
+    float centery = 0;
+    ViewRect rect;
+    int size_scale = 0; // the size at a distance of 1
+    int smallest = 0;
+    int largest = 0;
 };
+
+// The camera and projection of the frame being drawn.
+ParticleView CameraParticleView()
+{
+    const ViewRect rect = r_viewdef.rect;
+    return {.origin = r_vieworigin,
+            .forward = r_viewaxes.forward,
+            .right = r_viewaxes.right * r_particlescalex,
+            .up = r_viewaxes.up * r_particlescaley,
+            .centerx = r_projcenterx,
+            .centery = r_projcentery,
+            .rect = rect,
+            .size_scale = rect.width * 4 / 5,
+            .smallest = std::max(rect.width / 320, 1),
+            .largest = std::max(rect.width / 80, 1)};
+}
 
 void D_PlotParticle(const Particle& particle, const ParticleView& view)
 {
@@ -96,8 +114,8 @@ void D_PlotParticle(const Particle& particle, const ParticleView& view)
         return;
 
     const float zi = 1 / z;
-    const int u = ToInt(Dot(local, view.right) * zi + r_projcenterx + 0.5f);
-    const int v = ToInt(r_projcentery - Dot(local, view.up) * zi + 0.5f);
+    const int u = ToInt(Dot(local, view.right) * zi + view.centerx + 0.5f);
+    const int v = ToInt(view.centery - Dot(local, view.up) * zi + 0.5f);
     if (u < view.rect.x || u > view.rect.x + view.rect.width - view.largest || v < view.rect.y ||
         v > view.rect.y + view.rect.height - view.largest)
         return;
@@ -174,7 +192,7 @@ void R_UpdateParticles(float gravity)
 void R_DrawParticles()
 {
     // Newest first, so that among equal depths the oldest shows.
-    const ParticleView view;
+    const ParticleView view = CameraParticleView();
     for (size_t i = r_particles.size(); i > 0; i--)
         D_PlotParticle(r_particles[i - 1], view);
 }
