@@ -94,7 +94,7 @@ bool R_LoadSkyImage(const std::string& path, const char* name, MapTexture& textu
     const double start = Sys_Seconds();
     texture = {.name = name, .width = image->width, .height = image->height};
     texture.pixels = ToPaletteIndices(*image);
-    texture.pixels.push_back(0); // for D_TexturedSpans8
+    texture.pixels.push_back(0); // D_TexturedSpans8 reads each texel with the byte after it
     Sys_Printf("%s: %.3f seconds\n", path.c_str(), Sys_Seconds() - start);
     core_hooks.load_ended();
     return true;

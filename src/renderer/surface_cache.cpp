@@ -49,7 +49,9 @@ constexpr int64_t MAX_EXCESS = 256; // anything more that is left over becomes a
 // map has a face that needs more, and drawing it stays fatal.
 constexpr int64_t MAX_LEVEL_BLOCK = 64 * KILOBYTE * KILOBYTE;
 
-constexpr std::array<uint8_t, 4> GUARD = {0, 1, 2, 3}; // ends the memory
+// Ends the memory. It is also the readable byte after the last texel of a block at the very end,
+// which the span drawer reads with that texel.
+constexpr std::array<uint8_t, 4> GUARD = {0, 1, 2, 3};
 
 constexpr int ANIMATION_STEPS_PER_SECOND = 10;
 constexpr int MAX_ANIMATION_FRAMES = 100;
@@ -62,6 +64,8 @@ int64_t d_cachestartrover = 0; // when the frame began
 bool d_cachewrapped = false;   // in this frame
 int64_t d_levelcachesize = 0;  // what the largest block of the level needs, guard included
 
+// The light of the face being built. The coloured block drawer loads three channels as four
+// entries, so the buffer reaches LIGHT_BUFFER_PADDING past every face's light.
 std::vector<int32_t> light_buffer;
 
 SurfaceCacheBlock& BlockAt(int64_t place)

@@ -4,6 +4,7 @@
 #include "renderer/courtyard.h"
 #include "renderer/spans.h"
 #include "renderer/stage.h"
+#include "renderer/surface_blocks.h"
 #include "renderer/surface_cache.h"
 #include "renderer/surface_light.h"
 #include "renderer/turbulence.h"
@@ -374,6 +375,29 @@ TEST_F(DrawersTest, LitSurfacesMatchThePlainLoopAtEveryMipLevel)
                     ASSERT_EQ(Bytes(built, built + expected.size()), expected) << x << ' ' << mip;
                 }
             }
+        }
+    }
+}
+
+// The light ends exactly where its padding does, so that the sanitizers see any read beyond it.
+TEST_F(DrawersTest, ColoredBlocksReadNoLightPastTheirPadding)
+{
+    LoadLevel(formats::BoxRoom(), Lighting::Colored);
+    Draw({0, 0, 48});
+    for (const MapSurface& face : cl.worldmodel->surfaces) {
+        ASSERT_NE(face.rgbsamples, nullptr);
+        const size_t entries = size_t{3} * face.SamplesAlong(0) * face.SamplesAlong(1);
+        std::vector<int32_t> light(entries + LIGHT_BUFFER_PADDING);
+        R_BuildLightMapColored(face, {light.data(), entries}, R_WorldView());
+        for (int mip = 0; mip < MIP_LEVELS; mip++) {
+            Bytes built((face.extents[0] >> mip) * (face.extents[1] >> mip));
+            R_DrawSurfaceBlocks({.face = face,
+                                 .texture = *face.texinfo->texture,
+                                 .light = light.data(),
+                                 .dest = built.data(),
+                                 .changed = {0, 0, face.SamplesAlong(0), face.SamplesAlong(1)}},
+                                mip);
+            ASSERT_EQ(built, PlainSurface(face, mip)) << mip;
         }
     }
 }
