@@ -2,29 +2,22 @@
 #include "renderer/render.h"
 
 #include "core/command.h"
-#include "core/console.h"
-#include "core/scoped.h"
 #include "renderer/brush_entities.h"
 #include "renderer/edges.h"
 #include "renderer/entities.h"
 #include "renderer/frame_setup.h"
-#include "renderer/light.h"
 #include "renderer/particles.h"
 #include "renderer/reports.h"
 #include "renderer/sky.h"
 #include "renderer/skybox.h"
 #include "renderer/surface_cache.h"
 #include "renderer/sweep.h"
-#include "renderer/target.h"
 #include "renderer/timerefresh.h"
 #include "renderer/turbulence.h"
 #include "renderer/variables.h"
-#include "renderer/video.h"
 #include "renderer/world.h"
 #include "scene/scene.h"
 #include "sound/sound.h"
-
-#include <algorithm>
 
 namespace {
 
