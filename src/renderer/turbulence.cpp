@@ -355,14 +355,17 @@ template <typename Shade>
         dest[i] = shade(i);
 }
 
-// Calls plan(segments) for each run of the span, then shade(pixel) for each pixel of the run.
+template <typename Coord>
+using RunSegments = std::array<Segment<Coord>, RUN_SEGMENTS>;
+
+// Calls plan(segments) for each run of the span, then shade(pixel) for each pixel of the run, which
+// starts at `dest`. The segments of a run are gathered in `segments`, which the pass owns.
 template <typename Walk, typename Plan, typename Shade>
-void DrawInRuns(const Span& span, const Walk& walk, Plan plan, Shade shade)
+void DrawInRuns(const Span& span, uint8_t* dest, const Walk& walk,
+                RunSegments<decltype(walk.Here(0))>& segments, Plan plan, Shade shade)
 {
     using Coord = decltype(walk.Here(0));
-    static std::array<Segment<Coord>, RUN_SEGMENTS> segments;
     int count = 0;
-    uint8_t* dest = D_PixelAt(span.u, span.v);
 
     const auto draw = [&] {
         plan(std::span(segments).first(count));
@@ -417,8 +420,11 @@ void D_WarpedSpans(const Span* spans, const SpanSetup& setup)
                 texture.Plan(first_pixel, length, start, step);
         };
         const auto shade = [&](size_t pixel) { return texture.At(pixel); };
-        for (const Span* span = spans; span; span = span->next)
-            DrawInRuns(*span, PlaneWalk(local, span->u, span->v), plan, shade);
+        RunSegments<TexCoord> segments;
+        for (const Span* span = spans; span; span = span->next) {
+            DrawInRuns(*span, D_PixelAt(span->u, span->v), PlaneWalk(local, span->u, span->v),
+                       segments, plan, shade);
+        }
     });
 }
 
@@ -435,8 +441,12 @@ void D_LitWarpedSpans(const Span* spans, const SpanSetup& setup, const LiquidLig
         const auto shade = [&, colormap = vid.colormap](size_t pixel) {
             return colormap[size_t{rows[pixel]} + texture.At(pixel)];
         };
-        for (const Span* span = spans; span; span = span->next)
-            DrawInRuns(*span, LitWalk{PlaneWalk(local, span->u, span->v), filtered}, plan, shade);
+        RunSegments<LitCoord> segments;
+        for (const Span* span = spans; span; span = span->next) {
+            DrawInRuns(*span, D_PixelAt(span->u, span->v),
+                       LitWalk{PlaneWalk(local, span->u, span->v), filtered}, segments, plan,
+                       shade);
+        }
     });
 }
 
