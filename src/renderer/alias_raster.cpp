@@ -2,6 +2,7 @@
 // until neighbouring points touch.
 #include "renderer/alias_raster.h"
 
+#include "renderer/color_lookup.h"
 #include "renderer/spans.h"
 #include "renderer/target.h"
 #include "renderer/view.h"
@@ -105,22 +106,21 @@ private:
     int64_t step_;
 };
 
-// The channels are float lanes: blue, green and red, the order in which their bytes make an index
-// of the colour table. A product too large for a float to hold exactly saturates anyway.
+// The channels are float lanes: blue, green and red, the order in which ColorLookup takes their
+// bytes. A product too large for a float to hold exactly saturates anyway.
 template <>
 class LightRamp<ColoredAliasShader> {
 public:
     LightRamp(const ColoredAliasShader& shader, const int64_t* first, const int64_t* step)
-        : colors_(shader.colors), table_(shader.table), light_(Lanes(first)), step_(Lanes(step))
+        : colors_(shader.colors), light_(Lanes(first)), step_(Lanes(step))
     {
     }
 
     uint8_t Shade(uint8_t texel) const
     {
-        __m128i lit = _mm_cvttps_epi32(_mm_mul_ps(_mm_loadu_ps(colors_[texel].data()), light_));
-        lit = _mm_packs_epi32(lit, lit);
-        const uint32_t index = _mm_cvtsi128_si32(_mm_packus_epi16(lit, lit));
-        return texel < LIT_COLORS ? table_[index] : texel;
+        const __m128i lit =
+            _mm_cvttps_epi32(_mm_mul_ps(_mm_loadu_ps(colors_[texel].data()), light_));
+        return texel < LIT_COLORS ? lookup_.One(ColorLookup::Saturate(lit)) : texel;
     }
     void Advance() { light_ = _mm_add_ps(light_, step_); }
 
@@ -132,7 +132,7 @@ private:
     }
 
     const ColoredAliasShader::Factors* colors_;
-    const uint8_t* table_;
+    ColorLookup lookup_;
     __m128 light_;
     __m128 step_;
 };

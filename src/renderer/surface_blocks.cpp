@@ -3,6 +3,7 @@
 #include "renderer/surface_blocks.h"
 
 #include "models/palette.h"
+#include "renderer/color_lookup.h"
 #include "renderer/video.h"
 
 #include <emmintrin.h>
@@ -29,7 +30,7 @@ private:
 };
 
 // A brightness in each of the first three 32-bit lanes: blue, green and red, the order in which
-// their bytes make an index of r_table24to8.
+// ColorLookup takes their bytes.
 struct ColorLanes {
     __m128i lanes;
 
@@ -71,11 +72,8 @@ public:
             const uint8_t left = source[x - 1];
             const __m128i colors = _mm_set_epi64x(doubled_[left], doubled_[right]);
             const __m128i lit = _mm_mulhi_epu16(colors, pair_light);
-            const uint64_t indices = _mm_cvtsi128_si64(_mm_packus_epi16(lit, lit));
-
             // An unlit texel has the colour 0, so its lookup costs nothing and needs no branch.
-            const uint8_t lit_right = table_[static_cast<uint32_t>(indices)];
-            const uint8_t lit_left = table_[indices >> 32];
+            const auto [lit_right, lit_left] = lookup_.Two(_mm_packus_epi16(lit, lit));
             dest[x] = right < LIT_COLORS ? lit_right : right;
             dest[x - 1] = left < LIT_COLORS ? lit_left : left;
             pair_light = _mm_add_epi16(pair_light, pair_step);
@@ -98,7 +96,7 @@ private:
     }
 
     const int64_t* doubled_ = DoubledPalette();
-    const uint8_t* table_ = r_table24to8.data();
+    ColorLookup lookup_;
 };
 
 struct Block {
