@@ -151,17 +151,27 @@ template <int... PIXEL>
     }
 }
 
-// Each stage is a loop of its own, so that no round of it has to wait for the stage before.
-TexCoord DrawRun(uint8_t* dest, int segments, PlaneWalk& walk, TexCoord start)
+// Each stage is a loop of its own, so that no round of it has to wait for the stage before. The
+// stages are those of a batch `BATCH_LANES` segments wide; inlined, they take on the caller's
+// instruction set.
+template <int BATCH_LANES, class BatchOf, auto PLAN, auto FIND>
+[[gnu::always_inline]] inline TexCoord RunStages(uint8_t* dest, int segments, PlaneWalk& walk,
+                                                 TexCoord start)
 {
-    std::array<Batch, RUN_BATCHES> batches;
+    static_assert(RUN_SEGMENTS % BATCH_LANES == 0);
+    std::array<BatchOf, RUN_SEGMENTS / BATCH_LANES> batches;
     alignas(64) RunOffsets offsets;
-    const TexCoord end = PlanBatches(batches.data(), segments, walk, start);
-    for (int batch = 0; batch * LANES < segments; batch++)
-        FindOffsets(offsets, batch * LANES, batches[batch], walk.setup.sourcewidth);
+    const TexCoord end = PLAN(batches.data(), segments, walk, start);
+    for (int batch = 0; batch * BATCH_LANES < segments; batch++)
+        FIND(offsets, batch * BATCH_LANES, batches[batch], walk.setup.sourcewidth);
     CopyTexels(dest, walk.setup.source, offsets, segments,
                std::make_integer_sequence<int, SEGMENT>());
     return end;
+}
+
+TexCoord DrawRun(uint8_t* dest, int segments, PlaneWalk& walk, TexCoord start)
+{
+    return RunStages<LANES, Batch, PlanBatches, FindOffsets>(dest, segments, walk, start);
 }
 
 // The same with AVX2, eight segments a batch.
@@ -277,15 +287,7 @@ struct Batch {
 [[gnu::target("avx2")]] TexCoord DrawRun(uint8_t* dest, int segments, PlaneWalk& walk,
                                          TexCoord start)
 {
-    static_assert(RUN_SEGMENTS % LANES == 0);
-    std::array<Batch, RUN_SEGMENTS / LANES> batches;
-    alignas(64) RunOffsets offsets;
-    const TexCoord end = PlanBatches(batches.data(), segments, walk, start);
-    for (int batch = 0; batch * LANES < segments; batch++)
-        FindOffsets(offsets, batch * LANES, batches[batch], walk.setup.sourcewidth);
-    CopyTexels(dest, walk.setup.source, offsets, segments,
-               std::make_integer_sequence<int, SEGMENT>());
-    return end;
+    return RunStages<LANES, Batch, PlanBatches, FindOffsets>(dest, segments, walk, start);
 }
 
 } // namespace wide
