@@ -3,6 +3,7 @@
 #include "renderer/alias_raster.h"
 
 #include "renderer/color_lookup.h"
+#include "renderer/depths.h"
 #include "renderer/spans.h"
 #include "renderer/target.h"
 #include "renderer/view.h"
@@ -280,6 +281,22 @@ struct LeftEdge {
     void NextRow() { Advance(values, steps[stepper.NextRow()]); }
 };
 
+// Whatever a triangle draws lies within the box of its corners.
+template <typename Vertex>
+void NeedDepthsAround(const Vertex& a, const Vertex& b, const Vertex& c)
+{
+    D_NeedDepths(std::min({a.u, b.u, c.u}), std::min({a.v, b.v, c.v}),
+                 std::max({a.u, b.u, c.u}) + 1, std::max({a.v, b.v, c.v}) + 1);
+}
+
+template <typename Shader>
+void Plot(const AliasRasterizer<Shader>& raster, const ProjectedVertex<Shader>& point)
+{
+    if (point.u < r_viewdef.rectright && point.v < r_viewdef.rectbottom)
+        DrawPixel(raster, ValuesOf(point), *D_PixelAt(point.u, point.v),
+                  *D_DepthAt(point.u, point.v));
+}
+
 template <typename Vertex>
 int PixelsApart(const Vertex& a, const Vertex& b)
 {
@@ -306,7 +323,7 @@ void D_SubdivideTriangle(const AliasRasterizer<Shader>& raster, const Vertex* a,
 
     // The triangle on the edge's other side runs along it backwards, so just one of them plots.
     if (b->v < a->v || (b->v == a->v && b->u >= a->u))
-        raster.PlotPoint(middle);
+        Plot(raster, middle);
 
     D_SubdivideTriangle(raster, c, a, &middle);
     D_SubdivideTriangle(raster, c, &middle, b);
@@ -338,6 +355,7 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
     if (area >= 0)
         return;
     const Gradients<Shader> gradients = D_TriangleGradients(a, b, c, area);
+    NeedDepthsAround(a, b, c);
 
     // Clockwise from the top, and back to it. The right side runs forwards and the left backwards.
     std::array<const Vertex*, 4> ring{&a, &b, &c, &a};
@@ -382,16 +400,17 @@ void AliasRasterizer<Shader>::SubdivideTriangle(const Vertex& a, Vertex b, Verte
         b.values[ALIAS_LIGHT] = c.values[ALIAS_LIGHT] = a.values[ALIAS_LIGHT];
     if (std::max({PixelsApart(a, b), PixelsApart(b, c), PixelsApart(c, a)}) > MAX_SUBDIVIDED_LENGTH)
         D_RasterizeTriangle(a, b, c);
-    else
+    else {
+        NeedDepthsAround(a, b, c);
         D_SubdivideTriangle<Shader, Vertex>(*this, &a, &b, &c);
+    }
 }
 
 template <typename Shader>
 void AliasRasterizer<Shader>::PlotPoint(const Vertex& point) const
 {
-    if (point.u < r_viewdef.rectright && point.v < r_viewdef.rectbottom)
-        DrawPixel(*this, ValuesOf(point), *D_PixelAt(point.u, point.v),
-                  *D_DepthAt(point.u, point.v));
+    D_NeedDepths(point.u, point.v, point.u + 1, point.v + 1);
+    Plot(*this, point);
 }
 
 template struct AliasRasterizer<GreyAliasShader>;

@@ -4,6 +4,7 @@
 #include "core/arguments.h"
 #include "core/console.h"
 #include "core/filesystem.h"
+#include "renderer/depths.h"
 #include "renderer/particle_ramps.h"
 #include "renderer/target.h"
 #include "renderer/view.h"
@@ -124,6 +125,7 @@ void D_PlotParticle(const Particle& particle, const ParticleView& view)
     const int size =
         std::clamp(ToInt(zi * static_cast<float>(view.size_scale)), view.smallest, view.largest);
     const uint8_t color = particle.color;
+    D_NeedDepths(u, v, u + size, v + size);
     for (int row = v; row < v + size; row++) {
         uint8_t* pixels = D_PixelAt(u, row);
         int16_t* depths = D_DepthAt(u, row);

@@ -2,6 +2,7 @@
 #include "renderer/rasterize.h"
 
 #include "models/palette.h"
+#include "renderer/depths.h"
 #include "renderer/frame.h"
 #include "renderer/sky.h"
 #include "renderer/surface_cache.h"
@@ -143,7 +144,7 @@ void DrawOpaque(const ModelView& view, const SpanSurface& surface)
         D_TexturedSpans8(spans, CachedSurfaceSetup(view, surface));
     }
     const bool boundless = surface.flags & (SURFACE_SKYBOX | SURFACE_BACKGROUND);
-    D_DepthSpans(spans, boundless ? FARTHEST_DEPTH : surface.iz);
+    D_NoteDepths(spans, boundless ? FARTHEST_DEPTH : surface.iz);
 }
 
 void DrawFence(const ModelView& view, const SpanSurface& surface)
@@ -188,7 +189,7 @@ void DrawFlat(const SpanSurface& surface, const FlatColors& colors)
         color = colors.entries[number % colors.count];
     }
     D_FillSurfaceSpans(surface.spans, color);
-    D_DepthSpans(surface.spans, surface.iz);
+    D_NoteDepths(surface.spans, surface.iz);
 }
 
 void DrawPass(std::span<const SpanSurface> surfaces, bool fences)

@@ -3,6 +3,7 @@
 
 #include "core/command.h"
 #include "renderer/brush_entities.h"
+#include "renderer/depths.h"
 #include "renderer/edges.h"
 #include "renderer/entities.h"
 #include "renderer/frame_setup.h"
@@ -103,6 +104,7 @@ void R_RenderView()
     const size_t listed_entities = cl_visible_entities.size();
 
     KeepSoundFed();
+    D_BeginDepths();
     R_EdgeDrawing(timer);
     KeepSoundFed();
     R_DrawEntitiesOnList();

@@ -4,6 +4,7 @@
 #include "renderer/spans.h"
 
 #include "models/palette.h"
+#include "renderer/depths.h"
 #include "renderer/segments.h"
 #include "renderer/target.h"
 #include "renderer/view.h"
@@ -20,9 +21,6 @@ constexpr int SEGMENT = 1 << SEGMENT_SHIFT;
 constexpr int LANES = 4;
 constexpr int RUN_BATCHES = 16; // a batch is a segment in each SSE2 lane
 constexpr int RUN_SEGMENTS = RUN_BATCHES * LANES;
-
-constexpr int DEPTH_FRACTION_BITS = 16;
-constexpr float DEPTH_ONE = DEPTH_SCALE * (1 << DEPTH_FRACTION_BITS);
 
 uint8_t TexelAt(const SpanSetup& setup, TexCoord at)
 {
@@ -321,98 +319,6 @@ void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
     }
 }
 
-// Depths are stepped with DEPTH_FRACTION_BITS extra bits, and wrap rather than overflow.
-uint64_t FixedDepth(float iz)
-{
-    return ToInt64(static_cast<double>(iz) * DEPTH_ONE);
-}
-
-// An entry is bits 16 to 31 of the stepped depth, so 32-bit lanes lose nothing. A span that does
-// not end on a whole group ends with one that overlaps the group before, where both store the same.
-struct NarrowDepths {
-    static constexpr int GROUP = 2 * LANES;
-
-    [[gnu::always_inline]] static void Fill(int16_t* dest, int count, uint32_t depth, uint32_t step)
-    {
-        if (count < GROUP) {
-            for (int i = 0; i < count; i++)
-                dest[i] = static_cast<int16_t>((depth + i * step) >> DEPTH_FRACTION_BITS);
-            return;
-        }
-        const __m128i group_step = _mm_set1_epi32(GROUP * step);
-        __m128i low = _mm_setr_epi32(depth, depth + step, depth + 2 * step, depth + 3 * step);
-        __m128i high = _mm_add_epi32(low, _mm_set1_epi32(LANES * step));
-        const auto store = [&](int i) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i),
-                             _mm_packs_epi32(_mm_srai_epi32(low, DEPTH_FRACTION_BITS),
-                                             _mm_srai_epi32(high, DEPTH_FRACTION_BITS)));
-        };
-        int i = 0;
-        for (; i + GROUP <= count; i += GROUP) {
-            store(i);
-            low = _mm_add_epi32(low, group_step);
-            high = _mm_add_epi32(high, group_step);
-        }
-        if (i < count) {
-            const __m128i back = _mm_set1_epi32((i + GROUP - count) * step);
-            low = _mm_sub_epi32(low, back);
-            high = _mm_sub_epi32(high, back);
-            store(count - GROUP);
-        }
-    }
-};
-
-// The same with AVX2. Its packing works within each half, so the halves of `low` hold entries 0
-// to 3 and 8 to 11, and those of `high` 4 to 7 and 12 to 15.
-struct WideDepths {
-    static constexpr int GROUP = 4 * LANES;
-
-    [[gnu::target("avx2")]] static void Fill(int16_t* dest, int count, uint32_t depth,
-                                             uint32_t step)
-    {
-        if (count < GROUP) {
-            NarrowDepths::Fill(dest, count, depth, step);
-            return;
-        }
-        const auto at = [depth, step](uint32_t i) { return depth + i * step; };
-        const __m256i group_step = _mm256_set1_epi32(GROUP * step);
-        __m256i low = _mm256_setr_epi32(at(0), at(1), at(2), at(3), at(8), at(9), at(10), at(11));
-        __m256i high = _mm256_add_epi32(low, _mm256_set1_epi32(LANES * step));
-        int i = 0;
-        for (; i + GROUP <= count; i += GROUP) {
-            Store(dest + i, low, high);
-            low = _mm256_add_epi32(low, group_step);
-            high = _mm256_add_epi32(high, group_step);
-        }
-        if (i < count) {
-            const __m256i back = _mm256_set1_epi32((i + GROUP - count) * step);
-            Store(dest + count - GROUP, _mm256_sub_epi32(low, back), _mm256_sub_epi32(high, back));
-        }
-    }
-
-    [[gnu::target("avx2")]] static void Store(int16_t* dest, __m256i low, __m256i high)
-    {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest),
-                            _mm256_packs_epi32(_mm256_srai_epi32(low, DEPTH_FRACTION_BITS),
-                                               _mm256_srai_epi32(high, DEPTH_FRACTION_BITS)));
-    }
-};
-
-template <typename Depths>
-[[gnu::always_inline]] inline void DepthSpansIn(const Span* spans, const ScreenPlane& iz)
-{
-    const auto step = static_cast<uint32_t>(FixedDepth(iz.stepu));
-    for (const Span* span = spans; span; span = span->next) {
-        const auto depth = static_cast<uint32_t>(FixedDepth(iz.At(span->u, span->v)));
-        Depths::Fill(D_DepthAt(span->u, span->v), span->count, depth, step);
-    }
-}
-
-[[gnu::target("avx2")]] void DepthSpansWide(const Span* spans, const ScreenPlane& iz)
-{
-    DepthSpansIn<WideDepths>(spans, iz);
-}
-
 } // namespace
 
 bool D_ProcessorHasAvx2()
@@ -445,25 +351,18 @@ void D_TexturedSpans8(const Span* spans, const SpanSetup& setup)
     }
 }
 
-void D_DepthSpans(const Span* spans, const ScreenPlane& iz)
-{
-    if (d_avx2)
-        DepthSpansWide(spans, iz);
-    else
-        DepthSpansIn<NarrowDepths>(spans, iz);
-}
-
 void D_FenceSpans(const Span* spans, const SpanSetup& setup)
 {
     const SpanSetup local = setup;
-    const uint64_t depth_step = FixedDepth(local.iz.stepu);
+    const uint64_t depth_step = D_FixedDepth(local.iz.stepu);
 
     for (const Span* span = spans; span; span = span->next) {
         if (span->count <= 0)
             continue;
+        D_NeedDepths(span->u, span->v, span->u + span->count, span->v + 1);
         uint8_t* dest = D_PixelAt(span->u, span->v);
         int16_t* stored = D_DepthAt(span->u, span->v);
-        uint64_t depth = FixedDepth(local.iz.At(span->u, span->v));
+        uint64_t depth = D_FixedDepth(local.iz.At(span->u, span->v));
 
         const auto draw = [&](int length, TexCoord start, TexCoord step) {
             for (int i = 0; i < length; i++, dest++, stored++, depth += depth_step) {

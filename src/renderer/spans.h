@@ -61,8 +61,5 @@ void D_FillSurfaceSpans(const Span* spans, uint8_t color);
 // must be readable too.
 void D_TexturedSpans8(const Span* spans, const SpanSetup& setup);
 
-// Writes depths only.
-void D_DepthSpans(const Span* spans, const ScreenPlane& iz);
-
 // For fences and sprites: skips texel 255, tests the depth and writes it.
 void D_FenceSpans(const Span* spans, const SpanSetup& setup);

@@ -23,6 +23,7 @@ void Canvas::Look(Vec3 origin, Vec3 angles)
     d_drawrowbytes = vid.rowbytes;
     std::memset(vid.buffer, BLANK, vid.rowbytes * vid.height);
     std::memset(d_depthtarget, 0, sizeof(int16_t) * vid.width * vid.height);
+    D_BeginDepths();
 }
 
 Vec3 Canvas::Ray(float x, float y)

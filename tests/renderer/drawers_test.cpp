@@ -2,6 +2,7 @@
 #include "models/palette.h"
 #include "renderer/alias_raster.h"
 #include "renderer/courtyard.h"
+#include "renderer/depths.h"
 #include "renderer/spans.h"
 #include "renderer/stage.h"
 #include "renderer/surface_blocks.h"
@@ -167,12 +168,78 @@ TEST_F(DrawersTest, SpansMatchThePlainLoopsAndStayInsideTheirRun)
         for (const bool avx2 : Paths()) {
             d_avx2 = avx2;
             D_TexturedSpans8(&span, setup);
-            D_DepthSpans(&span, setup.iz);
+            D_DepthRun(depths, span.count, D_DepthRamp(setup.iz, span.u, span.v));
             ASSERT_EQ(Bytes(pixels, pixels + span.count), PlainTexturedSpan(span, setup))
                 << round << ' ' << avx2;
             ASSERT_EQ(std::vector(depths, depths + span.count), PlainDepthSpan(span, setup.iz))
                 << round << ' ' << avx2;
             ASSERT_EQ(neighbours(), before) << round << ' ' << avx2;
+        }
+    }
+}
+
+// Rows cut into spans of several planes, as the sweep leaves them, with depths needed in random
+// boxes and changed by whatever is drawn there next.
+TEST_F(DrawersTest, NotedDepthsAreWrittenWhereNeededAndNeverAgain)
+{
+    constexpr int16_t UNWRITTEN = 7777;
+    constexpr int16_t NEARER = 1234;
+    constexpr int UNTOUCHED_ROW = 150;
+    std::mt19937 random;
+    for (const int width : {1280, 2500}) { // 2500 is wider than 64 of the least blocks
+        Resize(width, 200);
+        std::fill_n(d_depthtarget, width * 200, UNWRITTEN);
+        D_BeginDepths();
+
+        std::vector<ScreenPlane> planes(6);
+        for (ScreenPlane& plane : planes)
+            plane = {0.01f + random() % 100 / 1e4f, (random() % 100 - 50) / 1e6f, 0};
+        std::vector<std::vector<Span>> spans(planes.size());
+        std::vector<int16_t> expected(width * 200);
+        for (int v = 0; v < 200; v++) {
+            for (int u = 0; u < width;) {
+                const int count = std::min(1 + static_cast<int>(random() % 300), width - u);
+                const size_t plane = random() % planes.size();
+                spans[plane].push_back({u, v, count});
+                std::ranges::copy(PlainDepthSpan(spans[plane].back(), planes[plane]),
+                                  &expected[v * width + u]);
+                u += count;
+            }
+        }
+        for (size_t plane = 0; plane < planes.size(); plane++) {
+            for (size_t i = 0; i + 1 < spans[plane].size(); i++)
+                spans[plane][i].next = &spans[plane][i + 1];
+            D_NoteDepths(spans[plane].data(), planes[plane]);
+        }
+
+        std::vector<bool> needed(width * 200);
+        for (int box = 0; box < 300; box++) {
+            const int left = static_cast<int>(random() % width) - 20;
+            const int top = static_cast<int>(random() % 200) - 20;
+            const int right = left + static_cast<int>(random() % 200);
+            const int bottom = top + static_cast<int>(random() % 40);
+            if (top <= UNTOUCHED_ROW && bottom > UNTOUCHED_ROW)
+                continue;
+            D_NeedDepths(left, top, right, bottom);
+            for (int v = std::max(top, 0); v < std::min(bottom, 200); v++) {
+                for (int u = std::max(left, 0); u < std::min(right, width); u++) {
+                    needed[v * width + u] = true;
+                    if (random() % 50 == 0)
+                        d_depthtarget[v * width + u] = expected[v * width + u] = NEARER;
+                }
+            }
+        }
+        for (int v = 0; v < 200; v++) {
+            for (int u = 0; u < width; u++) {
+                const int16_t depth = d_depthtarget[v * width + u];
+                if (needed[v * width + u])
+                    ASSERT_EQ(depth, expected[v * width + u]) << width << ' ' << u << ' ' << v;
+                else if (v == UNTOUCHED_ROW)
+                    ASSERT_EQ(depth, UNWRITTEN) << width << ' ' << u;
+                else
+                    ASSERT_TRUE(depth == UNWRITTEN || depth == expected[v * width + u])
+                        << width << ' ' << u << ' ' << v;
+            }
         }
     }
 }

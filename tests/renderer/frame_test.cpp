@@ -311,6 +311,7 @@ TEST_F(FrameTest, AFaceInTooManyPiecesIsWholeOnceThePoolsHaveGrown)
     EXPECT_THAT(reports, HasSubstr("Out of edges for bmodel\n"));
     EXPECT_EQ(report(), "");
     for (int y = 30; y < 170; y++) { // the plate is 234 units away, and the floor 250
+        D_NeedDepths(40, y, 280, y + 1);
         const int16_t* row = D_DepthAt(40, y);
         ASSERT_GE(*std::min_element(row, row + 240), 32768 / 235) << y;
     }

@@ -3,6 +3,7 @@
 
 #include "formats/map.h"
 #include "models/model.h"
+#include "renderer/depths.h"
 #include "renderer/target.h"
 #include "renderer/video.h"
 #include "renderer/view.h"
@@ -33,7 +34,11 @@ protected:
     static void Draw(Vec3 origin, Vec3 angles = {});
 
     static uint8_t Pixel(int x, int y) { return vid.buffer[y * vid.rowbytes + x]; }
-    static int16_t Depth(int x, int y) { return *D_DepthAt(x, y); }
+    static int16_t Depth(int x, int y)
+    {
+        D_NeedDepths(x, y, x + 1, y + 1);
+        return *D_DepthAt(x, y);
+    }
     static Bytes Frame(); // without the rows' padding
 
     // Compares the frame's hash. One that differs is saved as <name>.ppm in the build folder: look
