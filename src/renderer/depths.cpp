@@ -103,21 +103,16 @@ struct NotedSpan {
     int next; // another that starts in the same block
 };
 
-struct NotedBlock {
-    int starting = NONE; // the first of those that start in it
-    int covering = NONE; // one from an earlier block that covers its first column
-};
-
 std::vector<NotedSpan> noted;
-std::vector<NotedBlock> blocks;  // row by row
+std::vector<int> starting;       // for each block of each row, the last span noted to start in it
 std::vector<uint64_t> written;   // a bit for each block of each row
 const int16_t* target = nullptr; // what they were noted for
 int columns = 0;
 int block_shift = LEAST_BLOCK_SHIFT;
 
-NotedBlock* RowOfBlocks(int v)
+int* RowOfBlocks(int v)
 {
-    return &blocks[static_cast<size_t>(v) * BLOCKS];
+    return &starting[static_cast<size_t>(v) * BLOCKS];
 }
 
 void WriteOverlap(const NotedSpan& span, int v, int left, int right)
@@ -128,18 +123,27 @@ void WriteOverlap(const NotedSpan& span, int v, int left, int right)
         D_DepthRun(D_DepthAt(from, v), to - from, span.ramp.From(from - span.u));
 }
 
-// Each span that reaches into blocks `first` to `end` - 1 is written once.
+void WriteStarting(int first_span, int v, int left, int right)
+{
+    for (int i = first_span; i != NONE; i = noted[i].next)
+        WriteOverlap(noted[i], v, left, right);
+}
+
+// Writes blocks `first` to `end` - 1 of a row. Spans do not overlap, so the one that reaches into
+// the first from before starts in the nearest earlier block where any start.
 void WriteBlocks(int v, int first, int end)
 {
-    const NotedBlock* const row = RowOfBlocks(v);
+    const int* const row = RowOfBlocks(v);
     const int left = first << block_shift;
     const int right = std::min(end << block_shift, columns);
-    if (row[first].covering != NONE)
-        WriteOverlap(noted[row[first].covering], v, left, right);
-    for (int block = first; block < end; block++) {
-        for (int i = row[block].starting; i != NONE; i = noted[i].next)
-            WriteOverlap(noted[i], v, left, right);
+    for (int block = first - 1; block >= 0; block--) {
+        if (row[block] != NONE) {
+            WriteStarting(row[block], v, left, right);
+            break;
+        }
     }
+    for (int block = first; block < end; block++)
+        WriteStarting(row[block], v, left, right);
 }
 
 } // namespace
@@ -166,7 +170,7 @@ void D_DepthRun(int16_t* dest, int count, DepthRamp ramp)
 void D_BeginDepths()
 {
     noted.clear();
-    blocks.assign(static_cast<size_t>(vid.height) * BLOCKS, {});
+    starting.assign(static_cast<size_t>(vid.height) * BLOCKS, NONE);
     written.assign(vid.height, 0);
     target = d_depthtarget;
     columns = d_depthrowwidth;
@@ -180,15 +184,9 @@ void D_NoteDepths(const Span* spans, const ScreenPlane& iz)
     for (const Span* span = spans; span; span = span->next) {
         if (span->count <= 0)
             continue;
-        NotedBlock* const row = RowOfBlocks(span->v);
-        const int index = static_cast<int>(noted.size());
-        const int first = span->u >> block_shift;
-        const int last = (span->u + span->count - 1) >> block_shift;
-        noted.push_back({span->u, span->u + span->count, D_DepthRamp(iz, span->u, span->v),
-                         row[first].starting});
-        row[first].starting = index;
-        for (int block = first + 1; block <= last; block++)
-            row[block].covering = index;
+        int& first = RowOfBlocks(span->v)[span->u >> block_shift];
+        noted.push_back({span->u, span->u + span->count, D_DepthRamp(iz, span->u, span->v), first});
+        first = static_cast<int>(noted.size()) - 1;
     }
 }
 
