@@ -92,8 +92,8 @@ struct WideDepths {
     WideDepths::Fill(dest, count, ramp.first, ramp.step);
 }
 
-constexpr int BLOCKS = 64; // in a row
-constexpr int LEAST_BLOCK_SHIFT = 5;
+constexpr int MOST_BLOCKS = 64;      // in a row
+constexpr int LEAST_BLOCK_SHIFT = 7; // narrower blocks cost more to find than they save
 constexpr int NONE = -1;
 
 struct NotedSpan {
@@ -109,10 +109,11 @@ std::vector<uint64_t> written;   // a bit for each block of each row
 const int16_t* target = nullptr; // what they were noted for
 int columns = 0;
 int block_shift = LEAST_BLOCK_SHIFT;
+int blocks = 0; // in a row
 
 int* RowOfBlocks(int v)
 {
-    return &starting[static_cast<size_t>(v) * BLOCKS];
+    return &starting[static_cast<size_t>(v) * blocks];
 }
 
 void WriteOverlap(const NotedSpan& span, int v, int left, int right)
@@ -170,13 +171,14 @@ void D_DepthRun(int16_t* dest, int count, DepthRamp ramp)
 void D_BeginDepths()
 {
     noted.clear();
-    starting.assign(static_cast<size_t>(vid.height) * BLOCKS, NONE);
     written.assign(vid.height, 0);
     target = d_depthtarget;
     columns = d_depthrowwidth;
     block_shift = LEAST_BLOCK_SHIFT;
-    while ((columns - 1) >> block_shift >= BLOCKS)
+    while ((columns - 1) >> block_shift >= MOST_BLOCKS)
         block_shift++;
+    blocks = ((columns - 1) >> block_shift) + 1;
+    starting.assign(static_cast<size_t>(vid.height) * blocks, NONE);
 }
 
 void D_NoteDepths(const Span* spans, const ScreenPlane& iz)
@@ -204,7 +206,7 @@ void D_NeedDepths(int left, int top, int right, int bottom)
     const int first_block = left >> block_shift;
     const int last_block = (right - 1) >> block_shift;
     const uint64_t wanted =
-        (~uint64_t{0} >> (BLOCKS - 1 - last_block)) & (~uint64_t{0} << first_block);
+        (~uint64_t{0} >> (MOST_BLOCKS - 1 - last_block)) & (~uint64_t{0} << first_block);
     for (int v = top; v < bottom; v++) {
         uint64_t missing = wanted & ~written[v];
         written[v] |= wanted;

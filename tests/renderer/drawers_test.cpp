@@ -186,7 +186,7 @@ TEST_F(DrawersTest, NotedDepthsAreWrittenWhereNeededAndNeverAgain)
     constexpr int16_t NEARER = 1234;
     constexpr int UNTOUCHED_ROW = 150;
     std::mt19937 random;
-    for (const int width : {1280, 2500}) { // 2500 is wider than 64 of the least blocks
+    for (const int width : {1280, 9000}) { // 9000 is wider than 64 of the least blocks
         Resize(width, 200);
         std::fill_n(d_depthtarget, width * 200, UNWRITTEN);
         D_BeginDepths();
