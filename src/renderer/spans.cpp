@@ -290,6 +290,23 @@ struct Batch {
 
 } // namespace wide
 
+// The step across a segment shorter than SEGMENT. Each divisor is a constant, which the compiler
+// turns into a multiplication: a division would stall every span twice.
+TexCoord ShortStep(TexCoord change, int pixels)
+{
+    static_assert(SEGMENT == 8);
+    switch (pixels) {
+    case 1: return change;
+    case 2: return change / 2;
+    case 3: return change / 3;
+    case 4: return change / 4;
+    case 5: return change / 5;
+    case 6: return change / 6;
+    case 7: return change / 7;
+    default: return change / pixels;
+    }
+}
+
 // Segments are aligned in memory, so those of neighbouring rows line up on the screen.
 void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
 {
@@ -302,7 +319,7 @@ void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
     if (head != 0 && head < span.count) {
         walk.Advance(head);
         const TexCoord end = walk.Here(SEGMENT);
-        DrawSegment(dest, head, setup, start, (end - start) / head);
+        DrawSegment(dest, head, setup, start, ShortStep(end - start, head));
         dest += head;
         start = end;
     }
@@ -315,7 +332,8 @@ void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
 
     if (const auto tail = static_cast<int>(stop - dest); tail > 0) {
         walk.Advance(tail - 1);
-        DrawSegment(dest, tail, setup, start, (walk.Here(SEGMENT) - start) / std::max(tail - 1, 1));
+        DrawSegment(dest, tail, setup, start,
+                    ShortStep(walk.Here(SEGMENT) - start, std::max(tail - 1, 1)));
     }
 }
 
