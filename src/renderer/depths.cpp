@@ -3,6 +3,7 @@
 // nearer model or particle may have changed its depths since.
 #include "renderer/depths.h"
 
+#include "core/math.h"
 #include "renderer/target.h"
 #include "renderer/video.h"
 

@@ -2,7 +2,9 @@
 // particles and fences cover little of a view, and the rest of its depths would never be read.
 #pragma once
 
-#include "renderer/spans.h"
+#include "renderer/screen_span.h"
+
+#include <cstdint>
 
 constexpr int DEPTH_FRACTION_BITS = 16; // that a stepped depth has beyond an entry
 

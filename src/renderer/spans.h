@@ -4,32 +4,14 @@
 #pragma once
 
 #include "core/math.h"
+#include "renderer/screen_span.h"
+#include "renderer/target.h"
 
 #include <cstdint>
 
 constexpr int TEXEL_BITS = 16;          // fraction bits of a texture coordinate
 constexpr int MAX_SOURCE_SIZE = 0x7FFF; // texels along a side of what a drawer reads from
 constexpr float TEXEL_ONE = 1 << TEXEL_BITS;
-
-// A run of pixels inside the view. A count of 0 or less draws nothing.
-struct Span {
-    int u = 0;
-    int v = 0;
-    int count = 0;
-    const Span* next = nullptr;
-};
-
-// A value that is linear on the screen.
-struct ScreenPlane {
-    float origin = 0; // at pixel (0, 0)
-    float stepu = 0;
-    float stepv = 0;
-
-    float At(int u, int v) const
-    {
-        return stepv * static_cast<float>(v) + origin + stepu * static_cast<float>(u);
-    }
-};
 
 // The plane of (axis . point) / z times `scale`, for an axis and points in view space. With a
 // plane's normal and 1 / its distance from the eye, that is the plane's 1/z.
@@ -48,10 +30,6 @@ struct SpanSetup {
     int32_t smax = 0;
     int32_t tmax = 0;
 };
-
-// Whether the drawers take their AVX2 loops, which give the very pixels of the SSE2 ones. R_Init
-// sets it once, from what the processor can do.
-inline bool d_avx2 = false;
 
 bool D_ProcessorHasAvx2();
 

@@ -1,4 +1,5 @@
-// Where the drawers put this frame's pixels and depths. They stay inside r_viewdef.rect.
+// Where the drawers put this frame's pixels and depths, and which loops they take. They stay
+// inside r_viewdef.rect.
 #pragma once
 
 #include <cstddef>
@@ -24,3 +25,7 @@ inline int16_t* D_DepthAt(int u, int v)
 {
     return d_depthtarget + static_cast<ptrdiff_t>(v) * d_depthrowwidth + u;
 }
+
+// Whether the drawers take their AVX2 loops, which give the very pixels of the SSE2 ones. R_Init
+// sets it once, from what the processor can do.
+inline bool d_avx2 = false;
