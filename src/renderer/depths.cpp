@@ -1,3 +1,5 @@
+// The loops that write a run of depths, in SSE2 and AVX2, and the notes that put them off.
+//
 // Each row of the depth target is cut into at most 64 blocks of columns, and a bit for each tells
 // whether its noted depths are written. A block is written whole, and only once in a view, since a
 // nearer model or particle may have changed its depths since.
