@@ -186,13 +186,13 @@ void D_BeginDepths()
 
 void D_NoteDepths(const Span* spans, const ScreenPlane& iz)
 {
-    for (const Span* span = spans; span; span = span->next) {
-        if (span->count <= 0)
-            continue;
-        int& first = RowOfBlocks(span->v)[span->u >> block_shift];
-        noted.push_back({span->u, span->u + span->count, D_DepthRamp(iz, span->u, span->v), first});
+    ForEachSpan(spans, [&iz](const Span& span) {
+        if (span.count <= 0)
+            return;
+        int& first = RowOfBlocks(span.v)[span.u >> block_shift];
+        noted.push_back({span.u, span.u + span.count, D_DepthRamp(iz, span.u, span.v), first});
         first = static_cast<int>(noted.size()) - 1;
-    }
+    });
 }
 
 void D_NeedDepths(int left, int top, int right, int bottom)

@@ -9,6 +9,17 @@ struct Span {
     const Span* next = nullptr;
 };
 
+// Calls draw(span) for each span of a list. A surface's spans lie apart in memory, in the order in
+// which the sweep made them, so the next is fetched while one is drawn.
+template <typename Draw>
+void ForEachSpan(const Span* spans, Draw draw)
+{
+    for (const Span* span = spans; span; span = span->next) {
+        __builtin_prefetch(span->next);
+        draw(*span);
+    }
+}
+
 // A value that is linear on the screen.
 struct ScreenPlane {
     float origin = 0; // at pixel (0, 0)

@@ -92,8 +92,8 @@ void D_SkySpans(const Span* spans)
     const float drift = static_cast<float>(std::fmod(cl.time, SKY_PERIOD)) * SKY_RATE;
     R_MakeSky(ToInt(drift) & SKY_MASK);
 
-    for (const Span* span = spans; span; span = span->next) {
-        uint8_t* dest = D_PixelAt(span->u, span->v);
+    ForEachSpan(spans, [drift](const Span& span) {
+        uint8_t* dest = D_PixelAt(span.u, span.v);
         const auto draw = [&dest](int length, TexCoord start, TexCoord step) {
 #pragma GCC unroll 8
             for (int i = 0; i < length; i++) {
@@ -101,6 +101,6 @@ void D_SkySpans(const Span* spans)
                 *dest++ = sky.composed[texel.t & SKY_MASK][texel.s & SKY_MASK];
             }
         };
-        ForEachSegment<SEGMENT_SHIFT>(span->count, SkyWalk{span->u, span->v, drift}, draw);
-    }
+        ForEachSegment<SEGMENT_SHIFT>(span.count, SkyWalk{span.u, span.v, drift}, draw);
+    });
 }

@@ -290,21 +290,16 @@ struct Batch {
 
 } // namespace wide
 
-// The step across a segment shorter than SEGMENT. Each divisor is a constant, which the compiler
-// turns into a multiplication: a division would stall every span twice.
+// The step across a segment shorter than SEGMENT, as integer division gives it. A quotient of
+// 32-bit integers that is not whole lies at least 1 / divisor from any whole number, and rounding
+// it to a double moves it far less, so truncating the double gives the same quotient. Both
+// coordinates take one division, and no branch on the length.
 TexCoord ShortStep(TexCoord change, int pixels)
 {
-    static_assert(SEGMENT == 8);
-    switch (pixels) {
-    case 1: return change;
-    case 2: return change / 2;
-    case 3: return change / 3;
-    case 4: return change / 4;
-    case 5: return change / 5;
-    case 6: return change / 6;
-    case 7: return change / 7;
-    default: return change / pixels;
-    }
+    const __m128d quotients =
+        _mm_div_pd(_mm_setr_pd(change.s, change.t), _mm_set1_pd(static_cast<double>(pixels)));
+    const __m128i whole = _mm_cvttpd_epi32(quotients);
+    return {_mm_cvtsi128_si32(whole), _mm_cvtsi128_si32(_mm_srli_si128(whole, 4))};
 }
 
 // Segments are aligned in memory, so those of neighbouring rows line up on the screen.
@@ -356,17 +351,17 @@ ScreenPlane D_ProjectAxis(Vec3 axis, float scale)
 
 void D_FillSurfaceSpans(const Span* spans, uint8_t color)
 {
-    for (const Span* span = spans; span; span = span->next)
-        std::memset(D_PixelAt(span->u, span->v), color, std::max(span->count, 0));
+    ForEachSpan(spans, [color](const Span& span) {
+        std::memset(D_PixelAt(span.u, span.v), color, std::max(span.count, 0));
+    });
 }
 
 void D_TexturedSpans8(const Span* spans, const SpanSetup& setup)
 {
-    const SpanSetup local = setup;
-    for (const Span* span = spans; span; span = span->next) {
-        if (span->count > 0)
-            DrawTexturedSpan(*span, local);
-    }
+    ForEachSpan(spans, [local = setup](const Span& span) {
+        if (span.count > 0)
+            DrawTexturedSpan(span, local);
+    });
 }
 
 void D_FenceSpans(const Span* spans, const SpanSetup& setup)
@@ -374,13 +369,13 @@ void D_FenceSpans(const Span* spans, const SpanSetup& setup)
     const SpanSetup local = setup;
     const uint64_t depth_step = D_FixedDepth(local.iz.stepu);
 
-    for (const Span* span = spans; span; span = span->next) {
-        if (span->count <= 0)
-            continue;
-        D_NeedDepths(span->u, span->v, span->u + span->count, span->v + 1);
-        uint8_t* dest = D_PixelAt(span->u, span->v);
-        int16_t* stored = D_DepthAt(span->u, span->v);
-        uint64_t depth = D_FixedDepth(local.iz.At(span->u, span->v));
+    ForEachSpan(spans, [&](const Span& span) {
+        if (span.count <= 0)
+            return;
+        D_NeedDepths(span.u, span.v, span.u + span.count, span.v + 1);
+        uint8_t* dest = D_PixelAt(span.u, span.v);
+        int16_t* stored = D_DepthAt(span.u, span.v);
+        uint64_t depth = D_FixedDepth(local.iz.At(span.u, span.v));
 
         const auto draw = [&](int length, TexCoord start, TexCoord step) {
             for (int i = 0; i < length; i++, dest++, stored++, depth += depth_step) {
@@ -392,6 +387,6 @@ void D_FenceSpans(const Span* spans, const SpanSetup& setup)
                 }
             }
         };
-        ForEachSegment<SEGMENT_SHIFT>(span->count, PlaneWalk(local, span->u, span->v), draw);
-    }
+        ForEachSegment<SEGMENT_SHIFT>(span.count, PlaneWalk(local, span.u, span.v), draw);
+    });
 }

@@ -421,10 +421,10 @@ void D_WarpedSpans(const Span* spans, const SpanSetup& setup)
         };
         const auto shade = [&](size_t pixel) { return texture.At(pixel); };
         RunSegments<TexCoord> segments;
-        for (const Span* span = spans; span; span = span->next) {
-            DrawInRuns(*span, D_PixelAt(span->u, span->v), PlaneWalk(local, span->u, span->v),
-                       segments, plan, shade);
-        }
+        ForEachSpan(spans, [&](const Span& span) {
+            DrawInRuns(span, D_PixelAt(span.u, span.v), PlaneWalk(local, span.u, span.v), segments,
+                       plan, shade);
+        });
     });
 }
 
@@ -442,11 +442,10 @@ void D_LitWarpedSpans(const Span* spans, const SpanSetup& setup, const LiquidLig
             return colormap[size_t{rows[pixel]} + texture.At(pixel)];
         };
         RunSegments<LitCoord> segments;
-        for (const Span* span = spans; span; span = span->next) {
-            DrawInRuns(*span, D_PixelAt(span->u, span->v),
-                       LitWalk{PlaneWalk(local, span->u, span->v), filtered}, segments, plan,
-                       shade);
-        }
+        ForEachSpan(spans, [&](const Span& span) {
+            DrawInRuns(span, D_PixelAt(span.u, span.v),
+                       LitWalk{PlaneWalk(local, span.u, span.v), filtered}, segments, plan, shade);
+        });
     });
 }
 
