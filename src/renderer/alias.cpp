@@ -246,6 +246,10 @@ template <typename Shader>
 void AliasDrawing<Shader>::DrawInside(bool distant) const
 {
     R_AliasProjectTrivialVerts();
+    ScreenBox box;
+    for (size_t i = 0; i < pose_.size(); i++)
+        box.Add(vertices_[i].u, vertices_[i].v);
+    box.NeedDepths();
     if (distant) {
         for (size_t i = 0; i < pose_.size(); i++)
             raster_.PlotPoint(vertices_[i]);
@@ -263,13 +267,17 @@ void AliasDrawing<Shader>::DrawInside(bool distant) const
 template <typename Shader>
 void AliasDrawing<Shader>::R_AliasProjectVertsAndDrawTriangles(float depth_scale) const
 {
+    ScreenBox box; // of the vertices that whole triangles are drawn between
     for (size_t i = 0; i < pose_.size(); i++) {
         positions_[i] = transform_(pose_[i]);
         if (IsInFront(positions_[i]))
             vertices_[i].Project(positions_[i], depth_scale);
         else
             vertices_[i].outcode = OUT_NEAR;
+        if (vertices_[i].outcode == 0)
+            box.Add(vertices_[i].u, vertices_[i].v);
     }
+    box.NeedDepths();
 
     for (const AliasTriangle& triangle : model_.triangles) {
         const std::array<Vertex, 3> corners = Corners(triangle);

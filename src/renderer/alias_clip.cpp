@@ -120,11 +120,15 @@ void R_AliasClipAndDrawTriangle(const AliasRasterizer<Shader>& raster,
     }
 
     auto& fan = polygon->corners;
+    ScreenBox box;
     for (int i = 0; i < polygon->count; i++) {
         fan[i].ClampToView();
-        if (i >= 2)
-            raster.D_RasterizeTriangle(fan[0], fan[i - 1], fan[i]);
+        box.Add(fan[i].u, fan[i].v);
     }
+    if (polygon->count >= 3)
+        box.NeedDepths();
+    for (int i = 2; i < polygon->count; i++)
+        raster.D_RasterizeTriangle(fan[0], fan[i - 1], fan[i]);
 }
 
 template void R_AliasClipAndDrawTriangle(const AliasRasterizer<GreyAliasShader>&,

@@ -3,7 +3,6 @@
 #include "renderer/alias_raster.h"
 
 #include "renderer/color_lookup.h"
-#include "renderer/depths.h"
 #include "renderer/spans.h"
 #include "renderer/target.h"
 #include "renderer/view.h"
@@ -54,17 +53,34 @@ int64_t Limit(const AliasRasterizer<Shader>& raster, int value)
     return ((value == ALIAS_S ? raster.skinwidth : raster.skinheight) << TEXEL_BITS) - 1;
 }
 
+// Rounded steps can carry a span past the skin's edge or the last light level. Values are linear,
+// so its ends tell whether it is one of those few. The limits are worked out once for a triangle.
 template <typename Shader>
-inline bool IsInRange(const AliasRasterizer<Shader>& raster, const Values<Shader>& values)
-{
-    int64_t signs = 0;
-#pragma GCC unroll 6
-    for (int i = 0; i < ProjectedVertex<Shader>::VALUES; i++) {
-        if (i != ALIAS_ZI)
-            signs |= values[i] | (Limit(raster, i) - values[i]);
+class RangeTest {
+public:
+    explicit RangeTest(const AliasRasterizer<Shader>& raster)
+    {
+        for (int i = 0; i < ProjectedVertex<Shader>::VALUES; i++)
+            limits_[i] = i == ALIAS_ZI ? 0 : Limit(raster, i);
     }
-    return signs >= 0;
-}
+
+    // Whether all `count` pixels from `first` on have their values in range.
+    bool Holds(const Values<Shader>& first, const Values<Shader>& step, int count) const
+    {
+        int64_t signs = 0;
+#pragma GCC unroll 6
+        for (int i = 0; i < ProjectedVertex<Shader>::VALUES; i++) {
+            if (i == ALIAS_ZI)
+                continue;
+            const int64_t last = first[i] + step[i] * (count - 1);
+            signs |= first[i] | (limits_[i] - first[i]) | last | (limits_[i] - last);
+        }
+        return signs >= 0;
+    }
+
+private:
+    Values<Shader> limits_;
+};
 
 // The plain way, which is safe with any values.
 template <typename Shader>
@@ -138,15 +154,21 @@ private:
     __m128 step_;
 };
 
-// Where a triangle's rows go. Copied, since a stored pixel could alias the globals.
+// Where a triangle's rows go, one row at a time. Copied, since a stored pixel could alias the
+// globals.
 struct RowTarget {
-    uint8_t* pixels = d_drawtarget;
+    uint8_t* pixels;
+    int16_t* depths;
     ptrdiff_t rowbytes = d_drawrowbytes;
-    int16_t* depths = d_depthtarget;
     ptrdiff_t depthrowwidth = d_depthrowwidth;
 
-    uint8_t* PixelAt(int u, int v) const { return pixels + v * rowbytes + u; }
-    int16_t* DepthAt(int u, int v) const { return depths + v * depthrowwidth + u; }
+    explicit RowTarget(int v) : pixels(D_PixelAt(0, v)), depths(D_DepthAt(0, v)) {}
+
+    void NextRow()
+    {
+        pixels += rowbytes;
+        depths += depthrowwidth;
+    }
 };
 
 // Works on copies, since a stored pixel could alias whatever it held by reference.
@@ -171,22 +193,17 @@ void FillSpanInRange(const AliasRasterizer<Shader>& raster, uint8_t* const pixel
     }
 }
 
-// Rounded steps can carry a span past the skin's edge or the last light level. Values are linear,
-// so its ends tell whether it is one of those few.
 template <typename Shader>
-void DrawSpan(const AliasRasterizer<Shader>& raster, const RowTarget& target, const Span& span,
-              const Values<Shader>& first, const Values<Shader>& step)
+void DrawSpan(const AliasRasterizer<Shader>& raster, const RangeTest<Shader>& range,
+              uint8_t* const pixels, int16_t* const depths, int count, const Values<Shader>& first,
+              const Values<Shader>& step)
 {
-    uint8_t* const pixels = target.PixelAt(span.u, span.v);
-    int16_t* const depths = target.DepthAt(span.u, span.v);
-    Values<Shader> last = first;
-    Advance(last, step, span.count - 1);
-    if (IsInRange(raster, first) && IsInRange(raster, last)) {
-        FillSpanInRange(raster, pixels, depths, span.count, first, step);
+    if (range.Holds(first, step, count)) {
+        FillSpanInRange(raster, pixels, depths, count, first, step);
         return;
     }
     Values<Shader> values = first;
-    for (int x = 0; x < span.count; x++, Advance(values, step))
+    for (int x = 0; x < count; x++, Advance(values, step))
         DrawPixel(raster, values, pixels[x], depths[x]);
 }
 
@@ -281,14 +298,6 @@ struct LeftEdge {
     void NextRow() { Advance(values, steps[stepper.NextRow()]); }
 };
 
-// Whatever a triangle draws lies within the box of its corners.
-template <typename Vertex>
-void NeedDepthsAround(const Vertex& a, const Vertex& b, const Vertex& c)
-{
-    D_NeedDepths(std::min({a.u, b.u, c.u}), std::min({a.v, b.v, c.v}),
-                 std::max({a.u, b.u, c.u}) + 1, std::max({a.v, b.v, c.v}) + 1);
-}
-
 template <typename Shader>
 void Plot(const AliasRasterizer<Shader>& raster, const ProjectedVertex<Shader>& point)
 {
@@ -355,7 +364,6 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
     if (area >= 0)
         return;
     const Gradients<Shader> gradients = D_TriangleGradients(a, b, c, area);
-    NeedDepthsAround(a, b, c);
 
     // Clockwise from the top, and back to it. The right side runs forwards and the left backwards.
     std::array<const Vertex*, 4> ring{&a, &b, &c, &a};
@@ -367,10 +375,11 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
     const int bottom = std::max(ring[1]->v, ring[2]->v);
 
     const AliasRasterizer raster = *this;
-    const RowTarget target;
+    const RangeTest range(raster);
+    RowTarget target(top);
     LeftEdge<Shader> left;
     EdgeStepper right;
-    for (int row = top; row < bottom; row++) {
+    for (int row = top; row < bottom; row++, target.NextRow()) {
         if (row == top || row == left.stepper.endrow) {
             const int from = ring[2]->v > row ? 3 : 2;
             left.Begin(*ring[from], *ring[from - 1], gradients, row != top);
@@ -379,12 +388,15 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
             const int from = ring[1]->v > row ? 0 : 1;
             right = {*ring[from], *ring[from + 1]};
         }
+        const int u = left.stepper.u;
         if (row + ROWS_AHEAD < bottom) { // the processor cannot guess where a row will start
-            __builtin_prefetch(target.DepthAt(left.stepper.u, row + ROWS_AHEAD));
-            __builtin_prefetch(target.PixelAt(left.stepper.u, row + ROWS_AHEAD));
+            __builtin_prefetch(target.depths + ROWS_AHEAD * target.depthrowwidth + u);
+            __builtin_prefetch(target.pixels + ROWS_AHEAD * target.rowbytes + u);
         }
-        if (const int u = left.stepper.u; u < right.u)
-            DrawSpan(raster, target, {u, row, right.u - u}, left.values, gradients.across);
+        if (u < right.u) {
+            DrawSpan(raster, range, target.pixels + u, target.depths + u, right.u - u, left.values,
+                     gradients.across);
+        }
         left.NextRow();
         right.NextRow();
     }
@@ -400,16 +412,13 @@ void AliasRasterizer<Shader>::SubdivideTriangle(const Vertex& a, Vertex b, Verte
         b.values[ALIAS_LIGHT] = c.values[ALIAS_LIGHT] = a.values[ALIAS_LIGHT];
     if (std::max({PixelsApart(a, b), PixelsApart(b, c), PixelsApart(c, a)}) > MAX_SUBDIVIDED_LENGTH)
         D_RasterizeTriangle(a, b, c);
-    else {
-        NeedDepthsAround(a, b, c);
+    else
         D_SubdivideTriangle<Shader, Vertex>(*this, &a, &b, &c);
-    }
 }
 
 template <typename Shader>
 void AliasRasterizer<Shader>::PlotPoint(const Vertex& point) const
 {
-    D_NeedDepths(point.u, point.v, point.u + 1, point.v + 1);
     Plot(*this, point);
 }
 

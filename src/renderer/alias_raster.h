@@ -2,9 +2,11 @@
 #pragma once
 
 #include "models/palette.h"
+#include "renderer/depths.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 
 constexpr int ALIAS_DEPTH_BITS = 16; // that a vertex's zi has beyond a depth entry
@@ -69,7 +71,8 @@ struct ProjectedVertex {
 };
 
 // Vertices must lie within the view's rectangle or on its right or bottom border. Their values may
-// be anything: texels and light are held within their tables.
+// be anything: texels and light are held within their tables. The depths of whatever is drawn must
+// be needed first, which a model does once for the box of its vertices.
 template <typename Shader>
 struct AliasRasterizer {
     using Vertex = ProjectedVertex<Shader>;
@@ -86,4 +89,27 @@ struct AliasRasterizer {
     void SubdivideTriangle(const Vertex& a, Vertex b, Vertex c) const;
 
     void PlotPoint(const Vertex& point) const;
+};
+
+// Whatever a triangle draws lies within the box of its corners, and so within the box of all the
+// points that triangles are drawn between.
+struct ScreenBox {
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+
+    void Add(int u, int v)
+    {
+        left = std::min(left, u);
+        top = std::min(top, v);
+        right = std::max(right, u);
+        bottom = std::max(bottom, v);
+    }
+
+    void NeedDepths() const
+    {
+        if (left <= right)
+            D_NeedDepths(left, top, right + 1, bottom + 1);
+    }
 };
