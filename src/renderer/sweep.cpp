@@ -47,18 +47,26 @@ void AddStartingEdges(int row)
 
 // Drops the edges that end on the row and moves the others down. Few of them change places, which
 // is what an insertion sort is good at.
+//
+// An edge is read into locals and written back field by field: a copy of the whole crossing,
+// stepped in place, goes through the stack, and reading it back whole after storing `u` alone
+// cannot be forwarded from the store, which stalls every edge of every row.
 void StepActiveEdges(int row)
 {
     EdgeCrossing* const first = memory.active.data();
     EdgeCrossing* kept_end = first;
-    for (EdgeCrossing edge : memory.active) {
+    for (const EdgeCrossing& edge : memory.active) {
         if (edge.lastrow == row)
             continue;
-        edge.u += edge.ustep;
+        const int64_t u = edge.u + edge.ustep;
+        const int64_t ustep = edge.ustep;
+        const int leaves = edge.leaves;
+        const int enters = edge.enters;
+        const int lastrow = edge.lastrow;
         EdgeCrossing* place = kept_end++;
-        for (; place != first && place[-1].u > edge.u; place--)
+        for (; place != first && place[-1].u > u; place--)
             *place = place[-1];
-        *place = edge;
+        *place = {u, ustep, leaves, enters, lastrow};
     }
     memory.active.resize(kept_end - first);
 }
@@ -145,9 +153,13 @@ private:
                 behind = behind->next;
             while (!GoesBefore(surface, *behind, u));
         }
+        // Links are kept in locals, so that none has to be read back after a store that might
+        // have changed it.
+        SpanSurface* const before = behind->prev;
         surface.next = behind;
-        surface.prev = behind->prev;
-        surface.prev->next = behind->prev = &surface;
+        surface.prev = before;
+        before->next = &surface;
+        behind->prev = &surface;
     }
 
     void R_SurfaceExitEdge(SpanSurface& surface, int x)
@@ -165,8 +177,10 @@ private:
             CloseSpan(surface, x);
             surface.next->openu = x;
         }
-        surface.prev->next = surface.next;
-        surface.next->prev = surface.prev;
+        SpanSurface* const before = surface.prev;
+        SpanSurface* const after = surface.next;
+        before->next = after;
+        after->prev = before;
     }
 
     // Whatever is still open reaches the view's right side.
