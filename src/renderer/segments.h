@@ -5,6 +5,9 @@
 #include "renderer/spans.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <immintrin.h>
 
 // Both have TEXEL_BITS fraction bits.
 struct TexCoord {
@@ -14,9 +17,30 @@ struct TexCoord {
     TexCoord operator+(TexCoord c) const { return {s + c.s, t + c.t}; }
     TexCoord operator-(TexCoord c) const { return {s - c.s, t - c.t}; }
     TexCoord operator*(int factor) const { return {s * factor, t * factor}; }
-    TexCoord operator/(int divisor) const { return {s / divisor, t / divisor}; }
     TexCoord operator>>(int shift) const { return {s >> shift, t >> shift}; }
 };
+
+constexpr int MAX_SHORT_DIVISOR = 31;
+
+// Quotients of 32-bit integers by 1 to MAX_SHORT_DIVISOR, truncated as integer division gives
+// them, by a multiplication with the divisor's reciprocal rounded up. That product lies less than
+// 2^-19 from the true quotient, and a whole quotient is never undershot, since the product moves
+// away from 0 and rounding cannot pass a whole number. A quotient that is not whole lies at least
+// 1 / divisor from any whole number, so truncating the product gives the same.
+inline TexCoord ShortQuotient(TexCoord numerator, int divisor)
+{
+    static constexpr auto RECIPROCALS_UP = [] {
+        std::array<double, MAX_SHORT_DIVISOR + 1> reciprocals{};
+        for (int d = 1; d <= MAX_SHORT_DIVISOR; d++)
+            reciprocals[d] = std::bit_cast<double>(std::bit_cast<uint64_t>(1.0 / d) + 1);
+        return reciprocals;
+    }();
+
+    const __m128d numerators = _mm_cvtepi32_pd(_mm_setr_epi32(numerator.s, numerator.t, 0, 0));
+    const __m128i quotients =
+        _mm_cvttpd_epi32(_mm_mul_pd(numerators, _mm_set1_pd(RECIPROCALS_UP[divisor])));
+    return {_mm_cvtsi128_si32(quotients), _mm_cvtsi128_si32(_mm_srli_si128(quotients, 4))};
+}
 
 // Adds the bias and holds the result within the limits. The sum may wrap on the way: a ray that
 // runs along the plane meets it anywhere.
@@ -82,5 +106,6 @@ template <int SHIFT, typename Walk, typename Draw>
         start = end;
         end = later;
     }
-    draw(count, start, (end - start) / std::max(count - 1, 1));
+    static_assert(LENGTH - 1 <= MAX_SHORT_DIVISOR);
+    draw(count, start, ShortQuotient(end - start, std::max(count - 1, 1)));
 }

@@ -290,18 +290,6 @@ struct Batch {
 
 } // namespace wide
 
-// The step across a segment shorter than SEGMENT, as integer division gives it. A quotient of
-// 32-bit integers that is not whole lies at least 1 / divisor from any whole number, and rounding
-// it to a double moves it far less, so truncating the double gives the same quotient. Both
-// coordinates take one division, and no branch on the length.
-TexCoord ShortStep(TexCoord change, int pixels)
-{
-    const __m128d quotients =
-        _mm_div_pd(_mm_setr_pd(change.s, change.t), _mm_set1_pd(static_cast<double>(pixels)));
-    const __m128i whole = _mm_cvttpd_epi32(quotients);
-    return {_mm_cvtsi128_si32(whole), _mm_cvtsi128_si32(_mm_srli_si128(whole, 4))};
-}
-
 // Segments are aligned in memory, so those of neighbouring rows line up on the screen.
 void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
 {
@@ -314,7 +302,7 @@ void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
     if (head != 0 && head < span.count) {
         walk.Advance(head);
         const TexCoord end = walk.Here(SEGMENT);
-        DrawSegment(dest, head, setup, start, ShortStep(end - start, head));
+        DrawSegment(dest, head, setup, start, ShortQuotient(end - start, head));
         dest += head;
         start = end;
     }
@@ -328,7 +316,7 @@ void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
     if (const auto tail = static_cast<int>(stop - dest); tail > 0) {
         walk.Advance(tail - 1);
         DrawSegment(dest, tail, setup, start,
-                    ShortStep(walk.Here(SEGMENT) - start, std::max(tail - 1, 1)));
+                    ShortQuotient(walk.Here(SEGMENT) - start, std::max(tail - 1, 1)));
     }
 }
 

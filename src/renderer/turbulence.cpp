@@ -171,9 +171,13 @@ struct LitCoord {
     TexCoord sample;
 
     LitCoord operator-(LitCoord c) const { return {texel - c.texel, sample - c.sample}; }
-    LitCoord operator/(int divisor) const { return {texel / divisor, sample / divisor}; }
     LitCoord operator>>(int shift) const { return {texel >> shift, sample >> shift}; }
 };
+
+LitCoord ShortQuotient(LitCoord numerator, int divisor)
+{
+    return {ShortQuotient(numerator.texel, divisor), ShortQuotient(numerator.sample, divisor)};
+}
 
 // From one light value towards another by a 16-bit fraction, rounding towards the first, in eight
 // lanes. One of the two saturating differences is always 0.

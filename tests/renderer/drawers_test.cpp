@@ -3,6 +3,7 @@
 #include "renderer/alias_raster.h"
 #include "renderer/courtyard.h"
 #include "renderer/depths.h"
+#include "renderer/segments.h"
 #include "renderer/spans.h"
 #include "renderer/stage.h"
 #include "renderer/surface_blocks.h"
@@ -125,6 +126,31 @@ protected:
         Stage::TearDown();
     }
 };
+
+// The extremes, whole quotients and their neighbours, and numbers from all over the range.
+TEST(ShortQuotientTest, TruncatesAsIntegerDivisionDoes)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX);
+    for (int divisor = 1; divisor <= MAX_SHORT_DIVISOR; divisor++) {
+        std::vector<int32_t> numerators = {0, 1, -1, INT32_MAX, INT32_MIN, INT32_MIN + 1};
+        for (const int64_t whole : {int64_t{1}, int64_t{65536}, int64_t{INT32_MAX / divisor}}) {
+            for (const int64_t sign : {1, -1}) {
+                for (const int64_t nudge : {-1, 0, 1})
+                    numerators.push_back(static_cast<int32_t>(sign * whole * divisor + nudge));
+            }
+        }
+        for (int i = 0; i < 20000; i++)
+            numerators.push_back(any(random));
+
+        for (size_t i = 0; i + 1 < numerators.size(); i++) {
+            const TexCoord numerator = {numerators[i], numerators[i + 1]};
+            const TexCoord quotient = ShortQuotient(numerator, divisor);
+            ASSERT_EQ(quotient.s, numerator.s / divisor) << numerator.s << " / " << divisor;
+            ASSERT_EQ(quotient.t, numerator.t / divisor) << numerator.t << " / " << divisor;
+        }
+    }
+}
 
 TEST_F(DrawersTest, SpansMatchThePlainLoopsAndStayInsideTheirRun)
 {
