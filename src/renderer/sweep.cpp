@@ -48,9 +48,9 @@ void AddStartingEdges(int row)
 // Drops the edges that end on the row and moves the others down. Few of them change places, which
 // is what an insertion sort is good at.
 //
-// An edge is read into locals and written back field by field: a copy of the whole crossing,
-// stepped in place, goes through the stack, and reading it back whole after storing `u` alone
-// cannot be forwarded from the store, which stalls every edge of every row.
+// An edge is read into locals and written back whole. A copy of the crossing that is stepped in
+// place goes through the stack, and reading it back whole after storing `u` alone cannot be
+// forwarded from that store, which stalls every edge of every row.
 void StepActiveEdges(int row)
 {
     EdgeCrossing* const first = memory.active.data();
