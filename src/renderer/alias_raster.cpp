@@ -54,7 +54,9 @@ int64_t Limit(const AliasRasterizer<Shader>& raster, int value)
 }
 
 // Rounded steps can carry a span past the skin's edge or the last light level. Values are linear,
-// so its ends tell whether it is one of those few. The limits are worked out once for a triangle.
+// so its ends tell whether it is one of those few, and the least and most that a whole edge
+// section can reach tell whether all of its spans are in range. The limits are worked out once for
+// a triangle.
 template <typename Shader>
 class RangeTest {
 public:
@@ -74,6 +76,18 @@ public:
                 continue;
             const int64_t last = first[i] + step[i] * (count - 1);
             signs |= first[i] | (limits_[i] - first[i]) | last | (limits_[i] - last);
+        }
+        return signs >= 0;
+    }
+
+    // Whether every value from its `least` to its `most` is in range.
+    bool Covers(const Values<Shader>& least, const Values<Shader>& most) const
+    {
+        int64_t signs = 0;
+#pragma GCC unroll 6
+        for (int i = 0; i < ProjectedVertex<Shader>::VALUES; i++) {
+            if (i != ALIAS_ZI)
+                signs |= least[i] | (limits_[i] - most[i]);
         }
         return signs >= 0;
     }
@@ -194,11 +208,11 @@ void FillSpanInRange(const AliasRasterizer<Shader>& raster, uint8_t* const pixel
 }
 
 template <typename Shader>
-void DrawSpan(const AliasRasterizer<Shader>& raster, const RangeTest<Shader>& range,
-              uint8_t* const pixels, int16_t* const depths, int count, const Values<Shader>& first,
+void DrawSpan(const AliasRasterizer<Shader>& raster, bool in_range, uint8_t* const pixels,
+              int16_t* const depths, int count, const Values<Shader>& first,
               const Values<Shader>& step)
 {
-    if (range.Holds(first, step, count)) {
+    if (in_range) {
         FillSpanInRange(raster, pixels, depths, count, first, step);
         return;
     }
@@ -271,12 +285,16 @@ struct EdgeStepper {
 // The left edge also carries the values at which each span starts.
 template <typename Shader>
 struct LeftEdge {
+    using Vertex = ProjectedVertex<Shader>;
+    using Corners = std::array<const Vertex*, 3>;
+
     EdgeStepper stepper;
     Values<Shader> values;
     std::array<Values<Shader>, 2> steps; // without and with the extra column
+    bool in_range = false;               // for every span that the section starts
 
-    void Begin(const ProjectedVertex<Shader>& from, const ProjectedVertex<Shader>& to,
-               const Gradients<Shader>& gradients, bool is_second)
+    void Begin(const Vertex& from, const Vertex& to, const Gradients<Shader>& gradients,
+               bool is_second, const Corners& corners, const RangeTest<Shader>& range)
     {
         stepper = {from, to};
         values = ValuesOf(from);
@@ -293,9 +311,38 @@ struct LeftEdge {
         Advance(steps[0], across, stepper.base);
         steps[1] = steps[0];
         Advance(steps[1], across);
+        in_range = KeepsInRange(from, to, gradients, corners, range);
     }
 
     void NextRow() { Advance(values, steps[stepper.NextRow()]); }
+
+private:
+    // A span starts at the edge and steps across, so a pixel's values are the affine function that
+    // has `values` at `from` and the triangle's gradients; only light on an edge that runs left is
+    // carried above it, by at most the edge's width, since its step there is rounded down. Drawn
+    // pixels lie inside the triangle, where an affine function keeps between its values at the
+    // corners.
+    bool KeepsInRange(const Vertex& from, const Vertex& to, const Gradients<Shader>& gradients,
+                      const Corners& corners, const RangeTest<Shader>& range) const
+    {
+        Values<Shader> least;
+        Values<Shader> most;
+        least.fill(INT64_MAX);
+        most.fill(INT64_MIN);
+        for (const Vertex* corner : corners) {
+            for (int i = 0; i < Vertex::VALUES; i++) {
+                const int64_t value = values[i] + int64_t{corner->v - from.v} * gradients.down[i] +
+                                      int64_t{corner->u - from.u} * gradients.across[i];
+                least[i] = std::min(least[i], value);
+                most[i] = std::max(most[i], value);
+            }
+        }
+        if (stepper.base < 0) {
+            for (int i = ALIAS_LIGHT; i < Vertex::VALUES; i++)
+                most[i] += from.u - to.u;
+        }
+        return range.Covers(least, most);
+    }
 };
 
 template <typename Shader>
@@ -382,7 +429,8 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
     for (int row = top; row < bottom; row++, target.NextRow()) {
         if (row == top || row == left.stepper.endrow) {
             const int from = ring[2]->v > row ? 3 : 2;
-            left.Begin(*ring[from], *ring[from - 1], gradients, row != top);
+            left.Begin(*ring[from], *ring[from - 1], gradients, row != top,
+                       {ring[0], ring[1], ring[2]}, range);
         }
         if (row == top || row == right.endrow) {
             const int from = ring[1]->v > row ? 0 : 1;
@@ -393,8 +441,10 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
             __builtin_prefetch(target.depths + ROWS_AHEAD * target.depthrowwidth + u);
             __builtin_prefetch(target.pixels + ROWS_AHEAD * target.rowbytes + u);
         }
-        if (u < right.u) {
-            DrawSpan(raster, range, target.pixels + u, target.depths + u, right.u - u, left.values,
+        if (const int count = right.u - u; count > 0) {
+            const bool in_range =
+                left.in_range || range.Holds(left.values, gradients.across, count);
+            DrawSpan(raster, in_range, target.pixels + u, target.depths + u, count, left.values,
                      gradients.across);
         }
         left.NextRow();
