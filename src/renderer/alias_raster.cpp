@@ -29,6 +29,20 @@ void Advance(std::array<int64_t, N>& values, const std::array<int64_t, N>& step,
         values[i] += step[i] * times;
 }
 
+// The same, two values to an instruction. A row's values are read back two at a time, and a read
+// that spans two smaller stores has to wait until they reach the cache.
+template <size_t N>
+void AdvanceInPairs(std::array<int64_t, N>& values, const std::array<int64_t, N>& step)
+{
+    static_assert(N % 2 == 0);
+#pragma GCC unroll 3
+    for (size_t i = 0; i < N; i += 2) {
+        auto* const pair = reinterpret_cast<__m128i*>(&values[i]);
+        const auto* const step_pair = reinterpret_cast<const __m128i*>(&step[i]);
+        _mm_storeu_si128(pair, _mm_add_epi64(_mm_loadu_si128(pair), _mm_loadu_si128(step_pair)));
+    }
+}
+
 template <typename Shader>
 Values<Shader> ValuesOf(const ProjectedVertex<Shader>& vertex)
 {
@@ -314,7 +328,7 @@ struct LeftEdge {
         in_range = KeepsInRange(from, to, gradients, corners, range);
     }
 
-    void NextRow() { Advance(values, steps[stepper.NextRow()]); }
+    void NextRow() { AdvanceInPairs(values, steps[stepper.NextRow()]); }
 
 private:
     // A span starts at the edge and steps across, so a pixel's values are the affine function that
