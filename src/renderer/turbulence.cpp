@@ -194,6 +194,33 @@ __m128i Spread(int32_t value)
     return _mm_set1_epi16(static_cast<int16_t>(value));
 }
 
+// Vectors in a row. Each column holds one coordinate of four places, a lane each.
+template <int N>
+struct Vectors {
+    __m128i vector[N];
+
+    __m128i& operator[](int i) { return vector[i]; }
+    const __m128i& operator[](int i) const { return vector[i]; }
+};
+
+template <int N>
+using Columns = Vectors<N>;
+
+// BiasAndClamp() for four places, whose s and t come apart.
+Columns<2> BiasAndClampFour(Columns<2> raw, TexCoord bias, int32_t least, TexCoord most)
+{
+    const auto clamp = [least](__m128i value, int32_t bias, int32_t most) {
+        value = _mm_add_epi32(value, _mm_set1_epi32(bias));
+        const __m128i low = _mm_set1_epi32(least);
+        const __m128i high = _mm_set1_epi32(most);
+        const __m128i above_low = _mm_cmpgt_epi32(value, low);
+        value = _mm_or_si128(_mm_and_si128(above_low, value), _mm_andnot_si128(above_low, low));
+        const __m128i above_high = _mm_cmpgt_epi32(value, high);
+        return _mm_or_si128(_mm_and_si128(above_high, high), _mm_andnot_si128(above_high, value));
+    };
+    return {{clamp(raw[0], bias.s, most.s), clamp(raw[1], bias.t, most.t)}};
+}
+
 // How many pixels, the one at `position` included, lie before the next whole number.
 int PixelsInCell(int32_t position, int32_t step)
 {
@@ -218,6 +245,13 @@ public:
     TexCoord Locate(TexCoord raw, int32_t least) const
     {
         return BiasAndClamp(raw, bias_, least << LIGHT_SHIFT, most_) >> LIGHT_SHIFT;
+    }
+
+    // The same for four places.
+    Columns<2> LocateFour(Columns<2> raw, int32_t least) const
+    {
+        const Columns<2> place = BiasAndClampFour(raw, bias_, least << LIGHT_SHIFT, most_);
+        return {{_mm_srai_epi32(place[0], LIGHT_SHIFT), _mm_srai_epi32(place[1], LIGHT_SHIFT)}};
     }
 
     // Writes offsets of the colour map's rows for each pixel of the run, and may go up to a
@@ -350,6 +384,60 @@ struct LitWalk {
     }
 };
 
+// The float state of either walk, and the ends of four whole segments from their raw texture
+// coordinates, as the columns of their coordinates.
+PlaneWalk& PlaneOf(PlaneWalk& walk)
+{
+    return walk;
+}
+
+PlaneWalk& PlaneOf(LitWalk& walk)
+{
+    return walk.plane;
+}
+
+Columns<2> EndsOf(const PlaneWalk& walk, Columns<2> raw)
+{
+    const SpanSetup& setup = walk.setup;
+    return BiasAndClampFour(raw, {setup.sbias, setup.tbias}, SEGMENT, {setup.smax, setup.tmax});
+}
+
+Columns<4> EndsOf(const LitWalk& walk, Columns<2> raw)
+{
+    const Columns<2> texel = EndsOf(walk.plane, raw);
+    const Columns<2> sample = walk.light.LocateFour(raw, SEGMENT);
+    return {{texel[0], texel[1], sample[0], sample[1]}};
+}
+
+// Four places, from the columns of their coordinates to a vector each, which holds the place as
+// a coordinate does in its low bytes.
+Vectors<4> Rows(const Columns<2>& columns)
+{
+    const __m128i low = _mm_unpacklo_epi32(columns[0], columns[1]);
+    const __m128i high = _mm_unpackhi_epi32(columns[0], columns[1]);
+    return {{low, _mm_srli_si128(low, 8), high, _mm_srli_si128(high, 8)}};
+}
+
+Vectors<4> Rows(const Columns<4>& columns)
+{
+    const __m128i texel_low = _mm_unpacklo_epi32(columns[0], columns[1]);
+    const __m128i texel_high = _mm_unpackhi_epi32(columns[0], columns[1]);
+    const __m128i sample_low = _mm_unpacklo_epi32(columns[2], columns[3]);
+    const __m128i sample_high = _mm_unpackhi_epi32(columns[2], columns[3]);
+    return {{_mm_unpacklo_epi64(texel_low, sample_low), _mm_unpackhi_epi64(texel_low, sample_low),
+             _mm_unpacklo_epi64(texel_high, sample_high),
+             _mm_unpackhi_epi64(texel_high, sample_high)}};
+}
+
+template <typename Coord>
+void Store(Coord& coord, __m128i row)
+{
+    if constexpr (sizeof coord == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&coord), row);
+    else
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&coord), row);
+}
+
 // Kept out of line, where `dest` is known to alias nothing that the shading reads.
 template <typename Shade>
 [[gnu::noinline]] void DrawRun(uint8_t* __restrict dest, ptrdiff_t count, Shade shade)
@@ -362,29 +450,106 @@ template <typename Shade>
 template <typename Coord>
 using RunSegments = std::array<Segment<Coord>, RUN_SEGMENTS>;
 
-// Calls plan(segments) for each run of the span, then shade(pixel) for each pixel of the run, which
-// starts at `dest`. The segments of a run are gathered in `segments`, which the pass owns.
-template <typename Walk, typename Plan, typename Shade>
-void DrawInRuns(const Span& span, uint8_t* dest, const Walk& walk,
-                RunSegments<decltype(walk.Here(0))>& segments, Plan plan, Shade shade)
-{
-    using Coord = decltype(walk.Here(0));
-    int count = 0;
+// Cuts a span into the segments of ForEachSegment, a run of them at a time. The ends of all but the
+// span's last segment are found four at a time, from positions stepped one segment at a time in
+// the same order, so that each is rounded alike.
+template <typename Walk>
+class RunPlanner {
+public:
+    using Coord = decltype(std::declval<Walk>().Here(0));
 
-    const auto draw = [&] {
+    RunPlanner(const Walk& walk, int pixels) : walk_(walk), left_(pixels), start_(walk.Here(0)) {}
+
+    bool Done() const { return left_ <= 0; }
+
+    // Fills `segments` with the next run and returns how many it holds.
+    int PlanRun(RunSegments<Coord>& segments)
+    {
+        const int remaining = (left_ + SEGMENT - 1) / SEGMENT;
+        const int count = std::min(remaining, RUN_SEGMENTS);
+        const int whole = std::min(count, remaining - 1);
+        for (int first = 0; first < whole; first += LANES)
+            PlanWhole(&segments[first], first, std::min(whole - first, LANES));
+        left_ -= whole * SEGMENT;
+
+        if (count > whole) { // the span's last, which ends on its own last pixel
+            walk_.Advance(left_ - 1);
+            const Coord end = walk_.Here(SEGMENT);
+            segments[whole] = {whole * SEGMENT, left_, start_,
+                               ShortQuotient(end - start_, std::max(left_ - 1, 1))};
+            start_ = end;
+            left_ = 0;
+        }
+        return count;
+    }
+
+private:
+    static constexpr int LANES = 4;
+    static constexpr int COLUMNS = sizeof(Coord) / sizeof(int32_t);
+
+    // `count` whole segments, of which the first is the run's `first`.
+    void PlanWhole(Segment<Coord>* segments, int first, int count)
+    {
+        PlaneWalk& plane = PlaneOf(walk_);
+        const SpanSetup& setup = plane.setup;
+        const __m128 step = _mm_mul_ps(
+            _mm_setr_ps(setup.sz.stepu, setup.tz.stepu, setup.iz.stepu, 0), _mm_set1_ps(SEGMENT));
+        __m128 position = _mm_setr_ps(plane.sz, plane.tz, plane.iz, 0);
+        __m128 ends[LANES];
+#pragma GCC unroll 4
+        for (__m128& end : ends)
+            end = position = _mm_add_ps(position, step);
+        plane.sz = ends[count - 1][0];
+        plane.tz = ends[count - 1][1];
+        plane.iz = ends[count - 1][2];
+
+        // Now sz, tz and iz, a lane for each end.
+        _MM_TRANSPOSE4_PS(ends[0], ends[1], ends[2], ends[3]);
+        const __m128 z = _mm_div_ps(_mm_set1_ps(TEXEL_ONE), ends[2]);
+        const auto columns = EndsOf(walk_, {{_mm_cvttps_epi32(_mm_mul_ps(z, ends[0])),
+                                             _mm_cvttps_epi32(_mm_mul_ps(z, ends[1]))}});
+
+        // Each segment starts where the one in the lane before it ends.
+        const auto before = std::bit_cast<std::array<int32_t, COLUMNS>>(start_);
+        Columns<COLUMNS> starts;
+        Columns<COLUMNS> steps;
+#pragma GCC unroll 4
+        for (int i = 0; i < COLUMNS; i++) {
+            starts[i] = _mm_or_si128(_mm_slli_si128(columns[i], 4), _mm_cvtsi32_si128(before[i]));
+            steps[i] = _mm_srai_epi32(_mm_sub_epi32(columns[i], starts[i]), SEGMENT_SHIFT);
+        }
+        const auto start_rows = Rows(starts);
+        const auto step_rows = Rows(steps);
+#pragma GCC unroll 4
+        for (int i = 0; i < count; i++) {
+            segments[i].first_pixel = (first + i) * SEGMENT;
+            segments[i].length = SEGMENT;
+            Store(segments[i].start, start_rows[i]);
+            Store(segments[i].step, step_rows[i]);
+        }
+        const auto last = std::bit_cast<std::array<int32_t, LANES>>(Rows(columns)[count - 1]);
+        std::array<int32_t, COLUMNS> end;
+        std::copy_n(last.begin(), COLUMNS, end.begin());
+        start_ = std::bit_cast<Coord>(end);
+    }
+
+    Walk walk_;
+    int left_;
+    Coord start_;
+};
+
+// Calls plan(segments) for each run of the span, then shade(pixel) for each pixel of the run. The
+// segments of a run are gathered in `segments`, which the pass owns.
+template <typename Walk, typename Plan, typename Shade>
+void DrawInRuns(const Span& span, const Walk& walk, RunSegments<decltype(walk.Here(0))>& segments,
+                Plan plan, Shade shade)
+{
+    RunPlanner planner(walk, span.count);
+    for (uint8_t* dest = D_PixelAt(span.u, span.v); !planner.Done(); dest += RUN) {
+        const int count = planner.PlanRun(segments);
         plan(std::span(segments).first(count));
         DrawRun(dest, segments[count - 1].first_pixel + segments[count - 1].length, shade);
-    };
-    ForEachSegment<SEGMENT_SHIFT>(span.count, walk, [&](int length, Coord start, Coord step) {
-        if (count == RUN_SEGMENTS) {
-            draw();
-            dest += RUN;
-            count = 0;
-        }
-        segments[count] = {count * SEGMENT, length, start, step};
-        count++;
-    });
-    draw();
+    }
 }
 
 // Maps the screen's view and its margin onto `source_size` pixels, which lie `stride` apart.
@@ -426,8 +591,7 @@ void D_WarpedSpans(const Span* spans, const SpanSetup& setup)
         const auto shade = [&](size_t pixel) { return texture.At(pixel); };
         RunSegments<TexCoord> segments;
         ForEachSpan(spans, [&](const Span& span) {
-            DrawInRuns(span, D_PixelAt(span.u, span.v), PlaneWalk(local, span.u, span.v), segments,
-                       plan, shade);
+            DrawInRuns(span, PlaneWalk(local, span.u, span.v), segments, plan, shade);
         });
     });
 }
@@ -447,8 +611,8 @@ void D_LitWarpedSpans(const Span* spans, const SpanSetup& setup, const LiquidLig
         };
         RunSegments<LitCoord> segments;
         ForEachSpan(spans, [&](const Span& span) {
-            DrawInRuns(span, D_PixelAt(span.u, span.v),
-                       LitWalk{PlaneWalk(local, span.u, span.v), filtered}, segments, plan, shade);
+            DrawInRuns(span, LitWalk{PlaneWalk(local, span.u, span.v), filtered}, segments, plan,
+                       shade);
         });
     });
 }
