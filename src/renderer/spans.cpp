@@ -22,16 +22,20 @@ constexpr int LANES = 4;
 constexpr int RUN_BATCHES = 16; // a batch is a segment in each SSE2 lane
 constexpr int RUN_SEGMENTS = RUN_BATCHES * LANES;
 
-uint8_t TexelAt(const SpanSetup& setup, TexCoord at)
+uint8_t TexelAt(const uint8_t* source, int width, TexCoord at)
 {
-    return setup.source[(at.s >> TEXEL_BITS) + (at.t >> TEXEL_BITS) * setup.sourcewidth];
+    return source[(at.s >> TEXEL_BITS) + (at.t >> TEXEL_BITS) * width];
 }
 
+// For heads and tails, which are shorter than a segment: a plain loop, whose one exit costs less
+// to mispredict than the cascade that an unrolled one starts with. The source is held in locals,
+// since a stored pixel could alias the set-up.
 void DrawSegment(uint8_t* dest, int length, const SpanSetup& setup, TexCoord start, TexCoord step)
 {
-#pragma GCC unroll 8
+    const uint8_t* const source = setup.source;
+    const int width = setup.sourcewidth;
     for (int i = 0; i < length; i++)
-        dest[i] = TexelAt(setup, start + step * i);
+        dest[i] = TexelAt(source, width, start + step * i);
 }
 
 __m128i Select(__m128i mask, __m128i if_set, __m128i if_clear)
@@ -367,7 +371,7 @@ void D_FenceSpans(const Span* spans, const SpanSetup& setup)
 
         const auto draw = [&](int length, TexCoord start, TexCoord step) {
             for (int i = 0; i < length; i++, dest++, stored++, depth += depth_step) {
-                const uint8_t texel = TexelAt(local, start + step * i);
+                const uint8_t texel = TexelAt(local.source, local.sourcewidth, start + step * i);
                 const int64_t entry = static_cast<int64_t>(depth) >> DEPTH_FRACTION_BITS;
                 if (texel != TRANSPARENT_COLOR && *stored <= entry) {
                     *stored = static_cast<int16_t>(entry);
