@@ -42,6 +42,15 @@ inline TexCoord ShortQuotient(TexCoord numerator, int divisor)
     return {_mm_cvtsi128_si32(quotients), _mm_cvtsi128_si32(_mm_srli_si128(quotients, 4))};
 }
 
+// std::min(std::max(value, least), most) in each 32-bit lane, with SSE2 alone.
+inline __m128i ClampLanes(__m128i value, __m128i least, __m128i most)
+{
+    const __m128i above_least = _mm_cmpgt_epi32(value, least);
+    value = _mm_or_si128(_mm_and_si128(above_least, value), _mm_andnot_si128(above_least, least));
+    const __m128i above_most = _mm_cmpgt_epi32(value, most);
+    return _mm_or_si128(_mm_and_si128(above_most, most), _mm_andnot_si128(above_most, value));
+}
+
 // Adds the bias and holds the result within the limits. The sum may wrap on the way: a ray that
 // runs along the plane meets it anywhere.
 inline TexCoord BiasAndClamp(TexCoord raw, TexCoord bias, int32_t least, TexCoord most)

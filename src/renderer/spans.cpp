@@ -38,11 +38,6 @@ void DrawSegment(uint8_t* dest, int length, const SpanSetup& setup, TexCoord sta
         dest[i] = TexelAt(source, width, start + step * i);
 }
 
-__m128i Select(__m128i mask, __m128i if_set, __m128i if_clear)
-{
-    return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
-}
-
 // One texture coordinate in each of a batch's segments.
 struct LaneRamp {
     __m128i value;
@@ -62,10 +57,8 @@ public:
     // Takes the unbiased values at the ends of the next batch's segments.
     LaneRamp RampTo(__m128 raw_ends)
     {
-        const __m128i least = _mm_set1_epi32(SEGMENT);
-        __m128i ends = _mm_add_epi32(_mm_cvttps_epi32(raw_ends), bias_);
-        ends = Select(_mm_cmpgt_epi32(ends, least), ends, least);
-        ends = Select(_mm_cmpgt_epi32(ends, most_), most_, ends);
+        const __m128i ends = ClampLanes(_mm_add_epi32(_mm_cvttps_epi32(raw_ends), bias_),
+                                        _mm_set1_epi32(SEGMENT), most_);
 
         // Each segment starts where the one in the lane before it ends.
         const __m128i starts = _mm_or_si128(_mm_slli_si128(ends, 4), _mm_srli_si128(ends_, 12));

@@ -210,13 +210,8 @@ using Columns = Vectors<N>;
 Columns<2> BiasAndClampFour(Columns<2> raw, TexCoord bias, int32_t least, TexCoord most)
 {
     const auto clamp = [least](__m128i value, int32_t bias, int32_t most) {
-        value = _mm_add_epi32(value, _mm_set1_epi32(bias));
-        const __m128i low = _mm_set1_epi32(least);
-        const __m128i high = _mm_set1_epi32(most);
-        const __m128i above_low = _mm_cmpgt_epi32(value, low);
-        value = _mm_or_si128(_mm_and_si128(above_low, value), _mm_andnot_si128(above_low, low));
-        const __m128i above_high = _mm_cmpgt_epi32(value, high);
-        return _mm_or_si128(_mm_and_si128(above_high, high), _mm_andnot_si128(above_high, value));
+        return ClampLanes(_mm_add_epi32(value, _mm_set1_epi32(bias)), _mm_set1_epi32(least),
+                          _mm_set1_epi32(most));
     };
     return {{clamp(raw[0], bias.s, most.s), clamp(raw[1], bias.t, most.t)}};
 }
