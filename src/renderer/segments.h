@@ -95,6 +95,56 @@ struct PlaneWalk {
     float iz;
 };
 
+// Follows a walk's position a segment at a time, in the order and with the rounding of Advance(),
+// and gives the ends of four segments at once.
+class FourSegmentEnds {
+public:
+    // A lane for each end. `s` and `t` are the texture coordinates, unbiased and not yet truncated.
+    struct Ends {
+        __m128 sz;
+        __m128 tz;
+        __m128 iz;
+        __m128 s;
+        __m128 t;
+    };
+
+    FourSegmentEnds(const PlaneWalk& walk, int pixels)
+        : step_(_mm_mul_ps(
+              _mm_setr_ps(walk.setup.sz.stepu, walk.setup.tz.stepu, walk.setup.iz.stepu, 0),
+              _mm_set1_ps(static_cast<float>(pixels)))),
+          position_(_mm_setr_ps(walk.sz, walk.tz, walk.iz, 0))
+    {
+    }
+
+    Ends Next()
+    {
+        // Four successive positions, which the transposition turns into what they are named after.
+        Ends ends;
+        ends.sz = _mm_add_ps(position_, step_);
+        ends.tz = _mm_add_ps(ends.sz, step_);
+        ends.iz = _mm_add_ps(ends.tz, step_);
+        __m128 unused = position_ = _mm_add_ps(ends.iz, step_);
+        _MM_TRANSPOSE4_PS(ends.sz, ends.tz, ends.iz, unused);
+
+        const __m128 z = _mm_div_ps(_mm_set1_ps(TEXEL_ONE), ends.iz);
+        ends.s = _mm_mul_ps(z, ends.sz);
+        ends.t = _mm_mul_ps(z, ends.tz);
+        return ends;
+    }
+
+    // Puts the walk at the end in `lane`.
+    static void Leave(PlaneWalk& walk, const Ends& ends, int lane)
+    {
+        walk.sz = ends.sz[lane];
+        walk.tz = ends.tz[lane];
+        walk.iz = ends.iz[lane];
+    }
+
+private:
+    __m128 step_;
+    __m128 position_;
+};
+
 // Cuts `count` pixels into segments of 2^SHIFT and calls draw(length, start, step) for each. The
 // last one ends on its own last pixel, so the walk never leaves the span. `draw` is inlined, so
 // that its loop has a fixed length for all the others.

@@ -86,29 +86,18 @@ struct Batch {
 TexCoord PlanBatches(Batch* batches, int segments, PlaneWalk& walk, TexCoord start)
 {
     const SpanSetup& setup = walk.setup;
-    const __m128 step = _mm_mul_ps(_mm_setr_ps(setup.sz.stepu, setup.tz.stepu, setup.iz.stepu, 0),
-                                   _mm_set1_ps(SEGMENT));
-    __m128 position = _mm_setr_ps(walk.sz, walk.tz, walk.iz, 0);
-    __m128 sz = position, tz = position, iz = position;
+    FourSegmentEnds stepper(walk, SEGMENT);
+    FourSegmentEnds::Ends ends{};
     BatchCoordinate s(start.s, setup.sbias, setup.smax);
     BatchCoordinate t(start.t, setup.tbias, setup.tmax);
 
     for (int planned = 0; planned < segments; planned += LANES) {
-        // Four successive positions, which the transposition turns into what they are named after.
-        sz = _mm_add_ps(position, step);
-        tz = _mm_add_ps(sz, step);
-        iz = _mm_add_ps(tz, step);
-        __m128 unused = position = _mm_add_ps(iz, step);
-        _MM_TRANSPOSE4_PS(sz, tz, iz, unused);
-
-        const __m128 z = _mm_div_ps(_mm_set1_ps(TEXEL_ONE), iz);
-        *batches++ = {s.RampTo(_mm_mul_ps(z, sz)), t.RampTo(_mm_mul_ps(z, tz))};
+        ends = stepper.Next();
+        *batches++ = {s.RampTo(ends.s), t.RampTo(ends.t)};
     }
 
     const int last = (segments - 1) % LANES;
-    walk.sz = sz[last];
-    walk.tz = tz[last];
-    walk.iz = iz[last];
+    FourSegmentEnds::Leave(walk, ends, last);
     return {s.LastEnd(last), t.LastEnd(last)};
 }
 

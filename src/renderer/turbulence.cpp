@@ -486,23 +486,9 @@ private:
     void PlanWhole(Segment<Coord>* segments, int first, int count)
     {
         PlaneWalk& plane = PlaneOf(walk_);
-        const SpanSetup& setup = plane.setup;
-        const __m128 step = _mm_mul_ps(
-            _mm_setr_ps(setup.sz.stepu, setup.tz.stepu, setup.iz.stepu, 0), _mm_set1_ps(SEGMENT));
-        __m128 position = _mm_setr_ps(plane.sz, plane.tz, plane.iz, 0);
-        __m128 ends[LANES];
-#pragma GCC unroll 4
-        for (__m128& end : ends)
-            end = position = _mm_add_ps(position, step);
-        plane.sz = ends[count - 1][0];
-        plane.tz = ends[count - 1][1];
-        plane.iz = ends[count - 1][2];
-
-        // Now sz, tz and iz, a lane for each end.
-        _MM_TRANSPOSE4_PS(ends[0], ends[1], ends[2], ends[3]);
-        const __m128 z = _mm_div_ps(_mm_set1_ps(TEXEL_ONE), ends[2]);
-        const auto columns = EndsOf(walk_, {{_mm_cvttps_epi32(_mm_mul_ps(z, ends[0])),
-                                             _mm_cvttps_epi32(_mm_mul_ps(z, ends[1]))}});
+        const FourSegmentEnds::Ends ends = FourSegmentEnds(plane, SEGMENT).Next();
+        FourSegmentEnds::Leave(plane, ends, count - 1);
+        const auto columns = EndsOf(walk_, {{_mm_cvttps_epi32(ends.s), _mm_cvttps_epi32(ends.t)}});
 
         // Each segment starts where the one in the lane before it ends.
         const auto before = std::bit_cast<std::array<int32_t, COLUMNS>>(start_);
