@@ -276,7 +276,9 @@ struct Batch {
 
 } // namespace wide
 
-// Segments are aligned in memory, so those of neighbouring rows line up on the screen.
+// Segments are aligned in memory, so those of neighbouring rows line up on the screen. Heads and
+// tails are shorter than a segment, so their steps are short quotients.
+static_assert(SEGMENT - 1 <= MAX_SHORT_DIVISOR);
 void DrawTexturedSpan(const Span& span, const SpanSetup& setup)
 {
     uint8_t* dest = D_PixelAt(span.u, span.v);

@@ -481,6 +481,7 @@ public:
 private:
     static constexpr int LANES = 4;
     static constexpr int COLUMNS = sizeof(Coord) / sizeof(int32_t);
+    static_assert(SEGMENT - 1 <= MAX_SHORT_DIVISOR); // for the span's last segment
 
     // `count` whole segments, of which the first is the run's `first`.
     void PlanWhole(Segment<Coord>* segments, int first, int count)
