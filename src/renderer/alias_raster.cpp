@@ -2,6 +2,7 @@
 // until neighbouring points touch.
 #include "renderer/alias_raster.h"
 
+#include "models/alias_model.h"
 #include "renderer/color_lookup.h"
 #include "renderer/spans.h"
 #include "renderer/target.h"
@@ -137,17 +138,15 @@ class LightRamp;
 template <>
 class LightRamp<GreyAliasShader> {
 public:
-    LightRamp(const GreyAliasShader& shader, const int64_t* first, const int64_t* step)
-        : shader_(shader), light_(*first), step_(*step)
-    {
-    }
+    LightRamp(const GreyAliasShader& shader, const int64_t* step) : shader_(shader), step_(*step) {}
 
+    void Start(const int64_t* first) { light_ = *first; }
     uint8_t Shade(uint8_t texel) const { return shader_(texel, {static_cast<int>(light_)}); }
     void Advance() { light_ += step_; }
 
 private:
     GreyAliasShader shader_;
-    int64_t light_;
+    int64_t light_ = 0;
     int64_t step_;
 };
 
@@ -156,11 +155,12 @@ private:
 template <>
 class LightRamp<ColoredAliasShader> {
 public:
-    LightRamp(const ColoredAliasShader& shader, const int64_t* first, const int64_t* step)
-        : colors_(shader.colors), light_(Lanes(first)), step_(Lanes(step))
+    LightRamp(const ColoredAliasShader& shader, const int64_t* step)
+        : colors_(shader.colors), step_(Lanes(step))
     {
     }
 
+    void Start(const int64_t* first) { light_ = Lanes(first); }
     uint8_t Shade(uint8_t texel) const
     {
         const __m128i lit =
@@ -178,7 +178,7 @@ private:
 
     const ColoredAliasShader::Factors* colors_;
     ColorLookup lookup_;
-    __m128 light_;
+    __m128 light_ = _mm_setzero_ps();
     __m128 step_;
 };
 
@@ -199,35 +199,71 @@ struct RowTarget {
     }
 };
 
-// Works on copies, since a stored pixel could alias whatever it held by reference.
+// Fills the spans of a triangle whose values stay in range, set up once for all of them. In range,
+// s and t are below 2^31, so one 64-bit word holds both, t in its upper half, and steps them with
+// one addition; the whole texels lie in its bits 16 to 31 and 48 to 63.
 template <typename Shader>
-void FillSpanInRange(const AliasRasterizer<Shader>& raster, uint8_t* const pixels,
-                     int16_t* const depths, int count, const Values<Shader>& first,
-                     const Values<Shader>& step)
-{
-    const uint8_t* const skin = raster.skin;
-    const int64_t skinwidth = raster.skinwidth;
-    LightRamp<Shader> light(raster.shader, &first[ALIAS_LIGHT], &step[ALIAS_LIGHT]);
-    std::array at{first[ALIAS_S], first[ALIAS_T], first[ALIAS_ZI]};
-    const std::array stride{step[ALIAS_S], step[ALIAS_T], step[ALIAS_ZI]};
-
-    for (int64_t x = 0; x < count; x++, Advance(at, stride), light.Advance()) {
-        const int64_t entry = at[ALIAS_ZI] >> ALIAS_DEPTH_BITS;
-        if (depths[x] > entry)
-            continue;
-        depths[x] = static_cast<int16_t>(entry);
-        pixels[x] = light.Shade(
-            skin[(at[ALIAS_S] >> TEXEL_BITS) + (at[ALIAS_T] >> TEXEL_BITS) * skinwidth]);
+class SpanFiller {
+public:
+    SpanFiller(const AliasRasterizer<Shader>& raster, const Values<Shader>& step)
+        : skin_(raster.skin),
+          to_offset_(uint64_t{1} << 32 | static_cast<uint32_t>(raster.skinwidth)),
+          place_step_(Pack(step[ALIAS_S], step[ALIAS_T])), depth_step_(step[ALIAS_ZI]),
+          light_(raster.shader, &step[ALIAS_LIGHT])
+    {
     }
-}
+
+    // Works on copies, since a stored pixel could alias whatever the filler holds.
+    void Fill(uint8_t* const pixels, int16_t* const depths, int count,
+              const Values<Shader>& first) const
+    {
+        const uint8_t* const skin = skin_;
+        const uint64_t to_offset = to_offset_;
+        const int64_t place_step = place_step_;
+        const int64_t depth_step = depth_step_;
+        LightRamp<Shader> light = light_;
+        light.Start(&first[ALIAS_LIGHT]);
+        int64_t place = Pack(first[ALIAS_S], first[ALIAS_T]);
+        int64_t depth = first[ALIAS_ZI];
+
+        for (int64_t x = 0; x < count; x++, place += place_step, depth += depth_step) {
+            const int64_t entry = depth >> ALIAS_DEPTH_BITS;
+            if (depths[x] <= entry) {
+                depths[x] = static_cast<int16_t>(entry);
+                pixels[x] = light.Shade(skin[Offset(place, to_offset)]);
+            }
+            light.Advance();
+        }
+    }
+
+private:
+    static constexpr uint64_t WHOLE_TEXELS = 0x0000'FFFF'0000'FFFF; // of a place shifted down
+    static_assert(MAX_SKIN_SIZE < 1 << 16);
+
+    // A sum of the true values, which never carries from s into t, since every place is in range.
+    static int64_t Pack(int64_t s, int64_t t) { return s + t * (int64_t{1} << 32); }
+
+    // s + t * width in the upper half of the product with (1 << 32 | width): the lower half's
+    // s * width never carries into it, since skins are less than 2^16 texels wide.
+    static uint64_t Offset(int64_t place, uint64_t to_offset)
+    {
+        return ((static_cast<uint64_t>(place) >> TEXEL_BITS & WHOLE_TEXELS) * to_offset) >> 32;
+    }
+
+    const uint8_t* skin_;
+    uint64_t to_offset_;
+    int64_t place_step_;
+    int64_t depth_step_;
+    LightRamp<Shader> light_;
+};
 
 template <typename Shader>
-void DrawSpan(const AliasRasterizer<Shader>& raster, bool in_range, uint8_t* const pixels,
-              int16_t* const depths, int count, const Values<Shader>& first,
-              const Values<Shader>& step)
+void DrawSpan(const AliasRasterizer<Shader>& raster, const SpanFiller<Shader>& filler,
+              bool in_range, uint8_t* const pixels, int16_t* const depths, int count,
+              const Values<Shader>& first, const Values<Shader>& step)
 {
     if (in_range) {
-        FillSpanInRange(raster, pixels, depths, count, first, step);
+        filler.Fill(pixels, depths, count, first);
         return;
     }
     Values<Shader> values = first;
@@ -437,6 +473,7 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
 
     const AliasRasterizer raster = *this;
     const RangeTest range(raster);
+    const SpanFiller<Shader> filler(raster, gradients.across);
     RowTarget target(top);
     LeftEdge<Shader> left;
     EdgeStepper right;
@@ -458,8 +495,8 @@ void AliasRasterizer<Shader>::D_RasterizeTriangle(const Vertex& a, const Vertex&
         if (const int count = right.u - u; count > 0) {
             const bool in_range =
                 left.in_range || range.Holds(left.values, gradients.across, count);
-            DrawSpan(raster, in_range, target.pixels + u, target.depths + u, count, left.values,
-                     gradients.across);
+            DrawSpan(raster, filler, in_range, target.pixels + u, target.depths + u, count,
+                     left.values, gradients.across);
         }
         left.NextRow();
         right.NextRow();
