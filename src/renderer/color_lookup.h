@@ -24,12 +24,20 @@ public:
         return table_[static_cast<uint32_t>(_mm_cvtsi128_si32(bytes))];
     }
 
-    // The same for the low 64 bits: the first colour, then the second.
-    std::array<uint8_t, 2> Two(__m128i bytes) const
+    // The indices in the table of the colours in the low 64 bits: the first, then the second.
+    static std::array<uint32_t, 2> IndicesOfTwo(__m128i bytes)
     {
         const auto indices = static_cast<uint64_t>(_mm_cvtsi128_si64(bytes));
-        return {table_[static_cast<uint32_t>(indices)], table_[indices >> 32]};
+        return {static_cast<uint32_t>(indices), static_cast<uint32_t>(indices >> 32)};
     }
+
+    // Starts reading an entry that At() will want soon.
+    void Prefetch(uint32_t index) const
+    {
+        _mm_prefetch(reinterpret_cast<const char*>(table_ + index), _MM_HINT_T0);
+    }
+
+    uint8_t At(uint32_t index) const { return table_[index]; }
 
 private:
     const uint8_t* table_ = r_table24to8.data();

@@ -10,6 +10,33 @@
 
 namespace {
 
+struct Block {
+    uint8_t* dest;
+    int destrow;
+    const uint8_t* source;
+    int sourcerow;
+    const int32_t* light; // at its top left corner
+    int lightrow;
+};
+
+// Steps the light of a block 1 << SHIFT texels wide down both of its sides, and calls
+// row(y, light, step) for each row, with the light at its right end and the step leftwards.
+template <int SHIFT, typename Shader, typename Row>
+void ForEachRow(const Block& block, Row row)
+{
+    auto left = Shader::Load(block.light);
+    auto right = Shader::Load(block.light + Shader::CHANNELS);
+    const auto left_step = (Shader::Load(block.light + block.lightrow) - left) >> SHIFT;
+    const auto right_step =
+        (Shader::Load(block.light + block.lightrow + Shader::CHANNELS) - right) >> SHIFT;
+
+    for (int y = 0; y < 1 << SHIFT; y++) {
+        row(y, right, (left - right) >> SHIFT);
+        left += left_step;
+        right += right_step;
+    }
+}
+
 class GreyShader {
 public:
     using Light = int32_t;
@@ -17,6 +44,16 @@ public:
 
     static Light Load(const int32_t* sample) { return *sample; }
 
+    template <int SHIFT>
+    void DrawBlock(Block block) const
+    {
+        ForEachRow<SHIFT, GreyShader>(block, [&](int y, Light light, Light step) {
+            DrawRow<1 << SHIFT>(block.dest + y * block.destrow, block.source + y * block.sourcerow,
+                                light, step);
+        });
+    }
+
+private:
     template <int SIDE>
     void DrawRow(uint8_t* dest, const uint8_t* source, Light light, Light step) const
     {
@@ -25,7 +62,6 @@ public:
             dest[x] = colormap_[(light & COLORMAP_ROW_MASK) + source[x]];
     }
 
-private:
     const uint8_t* colormap_ = vid.colormap;
 };
 
@@ -59,8 +95,34 @@ public:
         return {_mm_shuffle_epi32(rgb, _MM_SHUFFLE(3, 0, 1, 2))};
     }
 
+    // A row alone has too few colours for enough reads of the large table to be under way at
+    // once, so those of the whole block are found first, with their entries fetched ahead, and
+    // only then looked up.
+    template <int SHIFT>
+    void DrawBlock(Block block) const
+    {
+        constexpr int SIDE = 1 << SHIFT;
+        std::array<uint32_t, SIDE * SIDE> colors;
+        ForEachRow<SHIFT, ColoredShader>(block, [&](int y, Light light, Light step) {
+            FindColors<SIDE>(&colors[y * SIDE], block.source + y * block.sourcerow, light, step);
+        });
+
+        const ColorLookup lookup = lookup_;
+        for (int y = 0; y < SIDE; y++) {
+            const uint8_t* const source = block.source + y * block.sourcerow;
+            uint8_t* const dest = block.dest + y * block.destrow;
+#pragma GCC unroll 16
+            for (int x = 0; x < SIDE; x++) {
+                const uint8_t texel = source[x];
+                dest[x] = texel < LIT_COLORS ? lookup.At(colors[y * SIDE + x]) : texel;
+            }
+        }
+    }
+
+private:
+    // The table's index of each texel of a row, lit.
     template <int SIDE>
-    void DrawRow(uint8_t* dest, const uint8_t* source, Light light, Light step) const
+    void FindColors(uint32_t* colors, const uint8_t* source, Light light, Light step) const
     {
         const __m128i double_step = _mm_add_epi32(step.lanes, step.lanes);
         const __m128i pair_step = PackLowHalves(double_step, double_step);
@@ -68,19 +130,18 @@ public:
 
 #pragma GCC unroll 8
         for (int x = SIDE - 1; x > 0; x -= 2) {
-            const uint8_t right = source[x];
-            const uint8_t left = source[x - 1];
-            const __m128i colors = _mm_set_epi64x(doubled_[left], doubled_[right]);
-            const __m128i lit = _mm_mulhi_epu16(colors, pair_light);
-            // An unlit texel has the colour 0, so its lookup costs nothing and needs no branch.
-            const auto [lit_right, lit_left] = lookup_.Two(_mm_packus_epi16(lit, lit));
-            dest[x] = right < LIT_COLORS ? lit_right : right;
-            dest[x - 1] = left < LIT_COLORS ? lit_left : left;
+            const __m128i texels = _mm_set_epi64x(doubled_[source[x - 1]], doubled_[source[x]]);
+            const __m128i lit = _mm_mulhi_epu16(texels, pair_light);
+            // An unlit texel has the colour 0, whose entry costs nothing to fetch.
+            const auto [right, left] = ColorLookup::IndicesOfTwo(_mm_packus_epi16(lit, lit));
+            colors[x] = right;
+            colors[x - 1] = left;
+            lookup_.Prefetch(right);
+            lookup_.Prefetch(left);
             pair_light = _mm_add_epi16(pair_light, pair_step);
         }
     }
 
-private:
     // Twice each palette colour, in the 16-bit lanes that match the light's.
     static const int64_t* DoubledPalette()
     {
@@ -99,34 +160,10 @@ private:
     ColorLookup lookup_;
 };
 
-struct Block {
-    uint8_t* dest;
-    int destrow;
-    const uint8_t* source;
-    int sourcerow;
-    const int32_t* light; // at its top left corner
-    int lightrow;
-};
-
 template <int MIP, typename Shader>
 void R_DrawSurfaceBlock(const Shader& shader, Block block)
 {
-    constexpr int SHIFT = LIGHT_SHIFT - MIP;
-    constexpr int SIDE = 1 << SHIFT;
-
-    auto left = Shader::Load(block.light);
-    auto right = Shader::Load(block.light + Shader::CHANNELS);
-    const auto left_step = (Shader::Load(block.light + block.lightrow) - left) >> SHIFT;
-    const auto right_step =
-        (Shader::Load(block.light + block.lightrow + Shader::CHANNELS) - right) >> SHIFT;
-
-    for (int y = 0; y < SIDE; y++) {
-        shader.template DrawRow<SIDE>(block.dest + y * block.destrow,
-                                      block.source + y * block.sourcerow, right,
-                                      (left - right) >> SHIFT);
-        left += left_step;
-        right += right_step;
-    }
+    shader.template DrawBlock<LIGHT_SHIFT - MIP>(block);
 }
 
 // The texture repeats. Its sides and the face's first texel are multiples of the block's side, so
