@@ -19,10 +19,7 @@ public:
     }
 
     // The colour whose bytes are blue, green, red and 0 in the low 32 bits of `bytes`.
-    uint8_t One(__m128i bytes) const
-    {
-        return table_[static_cast<uint32_t>(_mm_cvtsi128_si32(bytes))];
-    }
+    uint8_t One(__m128i bytes) const { return At(static_cast<uint32_t>(_mm_cvtsi128_si32(bytes))); }
 
     // The indices in the table of the colours in the low 64 bits: the first, then the second.
     static std::array<uint32_t, 2> IndicesOfTwo(__m128i bytes)
