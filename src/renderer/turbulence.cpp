@@ -171,7 +171,6 @@ struct LitCoord {
     TexCoord sample;
 
     LitCoord operator-(LitCoord c) const { return {texel - c.texel, sample - c.sample}; }
-    LitCoord operator>>(int shift) const { return {texel >> shift, sample >> shift}; }
 };
 
 LitCoord ShortQuotient(LitCoord numerator, int divisor)
