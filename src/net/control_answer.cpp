@@ -2,8 +2,11 @@
 #include "core/math.h"
 #include "net/address.h"
 #include "net/control.h"
+#include "net/datagram.h"
 #include "net/driver.h"
 #include "net/hooks.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -77,22 +80,43 @@ void Reject(const Request& request, std::string_view reason)
     request.Answer(ControlPacket(CTRL_REP_REJECT).String(reason));
 }
 
-// A host has one connection at most. Asking for another ends the old one, and the client's next try
-// is served once the server has dropped its former self.
+// A request from the port of a connection made moments ago means that the acceptance was lost. A
+// host may hold a connection on each of its ports, as players behind one router do, and since a
+// request's sender may be forged, none of them that is still heard from is ever ended by one. A
+// silent one belongs to a player whose game has restarted: it is closed, and his next try is
+// served once the server has dropped his former self.
 bool HandleKnownHost(const Request& request)
 {
+    VSocket* silent = nullptr;
     for (VSocket* connection : net_activesockets) {
-        const AddressMatch match = WINS_CompareAddresses(request.sender, connection->datagram.addr);
-        if (connection->driver != &datagram_driver || match == AddressMatch::Different)
+        if (connection->driver != &datagram_driver)
             continue;
-        if (match == AddressMatch::Same &&
-            net_time - connection->connectTime < REPEATED_REQUEST_SECONDS)
-            Accept(request, *connection);
-        else
-            NET_Close(connection);
-        return true;
+        const AddressMatch match = WINS_CompareAddresses(request.sender, connection->datagram.addr);
+        if (match == AddressMatch::Same) {
+            if (net_time - connection->connectTime < REPEATED_REQUEST_SECONDS)
+                Accept(request, *connection);
+            else if (!Datagram_IsAlive(*connection))
+                NET_Close(connection);
+            return true;
+        }
+        if (match == AddressMatch::SameHost && !silent && !Datagram_IsAlive(*connection))
+            silent = connection;
     }
-    return false;
+    NET_Close(silent);
+    return silent != nullptr;
+}
+
+// The connection that a newcomer takes over when the server is full: the oldest of those that
+// have never answered, which may be a stranger's forgery. One that has answered is somebody's.
+VSocket* OldestUnanswered()
+{
+    const auto unanswered = [](const VSocket* connection) {
+        return connection->driver == &datagram_driver && connection->datagram.accepted &&
+               !connection->datagram.answered;
+    };
+    const auto oldest = std::ranges::find_if(net_activesockets.rbegin(), net_activesockets.rend(),
+                                             unanswered); // the list is newest first
+    return oldest != net_activesockets.rend() ? *oldest : nullptr;
 }
 
 VSocket* AnswerConnect(const Request& request)
@@ -107,6 +131,8 @@ VSocket* AnswerConnect(const Request& request)
         return nullptr;
 
     VSocket* connection = NET_NewVSocket(datagram_driver);
+    if (VSocket* displaced = connection ? nullptr : OldestUnanswered())
+        connection = &NET_ReplaceVSocket(*displaced);
     if (!connection) {
         Reject(request, "Server is full.\n");
         return nullptr;
@@ -117,6 +143,8 @@ VSocket* AnswerConnect(const Request& request)
         return nullptr;
     }
     connection->datagram.addr = request.sender;
+    connection->datagram.accepted = true;
+    connection->datagram.lastHeardTime = net_time;
     connection->address = WINS_AddressToText(request.sender);
     Accept(request, *connection);
     return connection;

@@ -2,6 +2,7 @@
 #include "core/console.h"
 #include "net/address.h"
 #include "net/control.h"
+#include "net/datagram.h"
 #include "net/driver.h"
 #include "net/hooks.h"
 
@@ -70,9 +71,13 @@ bool Handshake(VSocket& connection, const NetAddress& server)
     }
     connection.datagram.addr = server;
     connection.datagram.addr.port = static_cast<uint16_t>(port);
+    // A server flooded with forged requests soon gives the place of a connection that has not
+    // answered to somebody else, and the name may take a second to find: so an empty message
+    // answers at once.
+    Datagram_SendUnreliableMessage(connection, {});
     connection.address = net_landriver->GetNameOfAddress(server);
     Con_Printf("Connection accepted\n");
-    connection.lastMessageTime = NET_UpdateTime();
+    connection.lastMessageTime = connection.datagram.lastHeardTime = NET_UpdateTime();
     return true;
 }
 

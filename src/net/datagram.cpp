@@ -14,6 +14,14 @@ constexpr size_t FRAGMENT_SIZE = 1024;
 constexpr size_t MAX_JOINED_SIZE = 16 << 20;
 constexpr double RESEND_SECONDS = 1;
 
+// A real peer acknowledges the first message within a round trip, and is heard every frame once it
+// plays. A connection that has never answered is given up after this long, so that forged connect
+// requests hold nothing for long.
+constexpr double UNANSWERED_SECONDS = 5;
+
+// A player loading a level is silent for about as long as that takes.
+constexpr double ALIVE_SECONDS = 3;
+
 struct DatagramHeader {
     uint32_t word; // flags and length
     uint32_t sequence;
@@ -126,6 +134,8 @@ Outcome TakeDatagram(VSocket& connection, const Datagram& datagram)
     const size_t length = word & DGFLAG_LENGTH_MASK;
     if (length < sizeof(DatagramHeader) || length > datagram.bytes.size())
         return std::nullopt;
+    connection.datagram.answered = true;
+    connection.datagram.lastHeardTime = net_time;
     const ByteSpan data = reader.Take(static_cast<int64_t>(length - sizeof(DatagramHeader)));
 
     if (word & DGFLAG_UNRELIABLE)
@@ -164,9 +174,17 @@ NetResult Datagram_GetMessage(VSocket& connection)
         SendFragment(connection, net_counters.packetsReSent);
 
     const NetResult result = ReadUntilMessage(connection);
+    if (result == NetResult::Nothing && !connection.datagram.answered &&
+        net_time - connection.datagram.lastHeardTime > UNANSWERED_SECONDS)
+        return NetResult::Lost;
     if (result != NetResult::Lost && connection.datagram.sendNext)
         Datagram_SendNextFragment(connection);
     return result;
+}
+
+bool Datagram_IsAlive(const VSocket& connection)
+{
+    return net_time - connection.datagram.lastHeardTime < ALIVE_SECONDS;
 }
 
 bool Datagram_SendMessage(VSocket& connection, ByteSpan message)

@@ -23,3 +23,7 @@ bool Datagram_SendMessage(VSocket& connection, ByteSpan message);
 bool Datagram_SendUnreliableMessage(VSocket& connection, ByteSpan message);
 bool Datagram_CanSendMessage(VSocket& connection);
 int Datagram_MaxUnreliableMessageSize();
+
+// Whether the peer has been heard within the last few seconds, or was accepted as recently. A
+// connection that has been accepted and never answers is lost after a few seconds.
+bool Datagram_IsAlive(const VSocket& connection);

@@ -41,6 +41,11 @@ inline std::deque<VSocket*> net_freesockets;   // longest unused first
 
 // Null when the pool is empty or the server is full.
 VSocket* NET_NewVSocket(const NetDriver& driver);
+
+// Closes a connection and hands its record straight out again, whatever the limit, to a newcomer
+// who takes the place of its peer. The holder finds the record in use by somebody else, as when a
+// record that timed out is handed out again, and lets the old peer go.
+VSocket& NET_ReplaceVSocket(VSocket& connection);
 void NET_FreeVSocket(VSocket& connection);
 
 // Refreshes and returns net_time.

@@ -75,6 +75,17 @@ std::optional<std::string> FindHost(std::string host)
     return found ? found->addressText : host;
 }
 
+VSocket& HandOut(VSocket& connection, const NetDriver& driver)
+{
+    net_activesockets.push_front(&connection);
+    connection = {};
+    connection.disconnected = false;
+    connection.driver = &driver;
+    connection.connectTime = connection.lastMessageTime = net_time;
+    connection.tag = static_cast<int32_t>(&connection - pool.data()) + 1;
+    return connection;
+}
+
 bool IsOpen(const VSocket* connection, const char* operation)
 {
     if (connection && connection->disconnected)
@@ -161,14 +172,15 @@ VSocket* NET_NewVSocket(const NetDriver& driver)
         return nullptr;
     VSocket* connection = net_freesockets.front();
     net_freesockets.pop_front();
-    net_activesockets.push_front(connection);
+    return &HandOut(*connection, driver);
+}
 
-    *connection = {};
-    connection->disconnected = false;
-    connection->driver = &driver;
-    connection->connectTime = connection->lastMessageTime = net_time;
-    connection->tag = static_cast<int32_t>(connection - pool.data()) + 1;
-    return connection;
+VSocket& NET_ReplaceVSocket(VSocket& connection)
+{
+    const NetDriver& driver = *connection.driver;
+    NET_Close(&connection);
+    std::erase(net_freesockets, &connection);
+    return HandOut(connection, driver);
 }
 
 void NET_FreeVSocket(VSocket& connection)

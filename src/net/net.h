@@ -52,13 +52,21 @@ struct DatagramLink {
     size_t sendOffset = 0; // where the fragment in flight begins
     Bytes recvMessage;     // the fragments joined so far
     bool broken = false;   // the peer sent a message too large to join
+
+    // A connect request's sender costs nothing to forge, so a connection counts as somebody's only
+    // once its peer has answered from the address that it was accepted for.
+    bool accepted = false;    // made by this server for a connect request
+    bool answered = false;    // a datagram has come from the peer since the acceptance
+    double lastHeardTime = 0; // of the peer's latest datagram, or of the acceptance before one
 };
 
 // One connection. Records come from a fixed pool and never move, so a holder's pointer stays valid
 // even when the layer closes the connection itself: on a timeout, or when its host asks to connect
 // again. Its operations then fail until the pool hands the record out again, longest unused first;
 // after that they act on the new connection, so a holder lets go of its pointer once an operation
-// tells it that the connection is lost.
+// tells it that the connection is lost. A connection that never answered may also be handed out
+// again at once, to a newcomer of a full server; the server, which holds every such record, then
+// drops its former holder before it seats the newcomer.
 struct VSocket {
     // For the holder to read.
     std::string address = "UNSET ADDRESS";

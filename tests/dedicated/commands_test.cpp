@@ -146,15 +146,25 @@ TEST_F(DedicatedServer, KickedPlayersAreToldAndLeaveNoTraceOnTheScoreboard)
     EXPECT_EQ(scores[3], Score{});
 }
 
-TEST_F(DedicatedServer, APlayerWhoReconnectsDisplacesOnlyHisFormerSelf)
+// Players behind one router share its address. A game that stops without a word and starts again
+// comes from a new port, and takes the place of its former self once that has fallen silent.
+TEST_F(DedicatedServer, PlayersShareAHostAndARestartedGameReplacesItsFormerSelf)
 {
-    Start(2);
+    Start(1);
+    Bot& neighbour = bots.emplace_back("neighbour", SimulatedClient(10)); // bot0's host
+    Play(1);
+    EXPECT_TRUE(neighbour.InGame());
+    EXPECT_THAT(Ask(bots[0], "ping"), HasSubstr(" neighbour\n"));
+
     bots[0].frozen = true;
+    Play(3.5f); // while the game starts again
     Bot& again = bots.emplace_back("again", SimulatedClient(10));
-    Play(4);
+    const double restarted = sim_clock.now;
+    while (!again.InGame() && sim_clock.now - restarted < 10)
+        Frames();
     EXPECT_TRUE(again.InGame());
-    EXPECT_THAT(bots[1].printed, HasSubstr("bot0 left\n"));
-    EXPECT_EQ(bots[1].level.scores[0].name, "again");
+    EXPECT_THAT(neighbour.printed, HasSubstr("bot0 left\n"));
+    EXPECT_EQ(neighbour.level.scores[0].name, "again");
     EXPECT_EQ(net_activeconnections, 2);
 }
 

@@ -56,6 +56,39 @@ TEST_F(DedicatedServer, JunkAtTheAcceptPortHoldsNeitherAConnectNorAQueryUp)
     EXPECT_EQ(SpawnedPlayers(), 1);
 }
 
+// A sender that never answers may be a forgery, and holds a slot only until somebody needs it.
+TEST_F(DedicatedServer, ForgedConnectRequestsKeepNoNewcomerOutAndNoPlayerFromHisGame)
+{
+    settings = "maxplayers 4";
+    Start(1);
+    const NetAddress accept_port = Sim_Address(SIM_ENGINE_HOST, net_hostport);
+    int forgeries = 0;
+    const std::function<void()> step = sim_clock.tick;
+    sim_clock.tick = [&] { // twenty a second, each from a new address that hears nothing
+        const Socket forger = Sim_OpenSocket(100 + forgeries % 100, 1024 + forgeries);
+        ControlPacket(CTRL_REQ_CONNECT)
+            .String(CTRL_GAME_NAME)
+            .Byte(CTRL_PROTOCOL_VERSION)
+            .SendTo(forger, accept_port);
+        net_landriver->CloseSocket(forger);
+        ++forgeries;
+        step();
+    };
+    Play(1);
+    EXPECT_EQ(net_activeconnections, 4);
+
+    Bot& newcomer = Connect("newcomer");
+    const double arrived = sim_clock.now;
+    while (!newcomer.InGame() && sim_clock.now - arrived < 5)
+        Frames();
+    EXPECT_TRUE(newcomer.InGame());
+    Play(10);
+    EXPECT_TRUE(newcomer.InGame());
+    EXPECT_THAT(Ask(bots[0], "ping"), HasSubstr(" newcomer\n"));
+    EXPECT_EQ(SpawnedPlayers(), 2);
+    EXPECT_GT(forgeries, 200);
+}
+
 TEST_F(DedicatedServer, KeepsSixteenPlayersThroughALevelChangeOnABadLink)
 {
     sim_link = {.loss = 0.05, .duplicates = 0.1, .latency = 0.05, .jitter = 0.05};

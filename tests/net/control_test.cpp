@@ -54,7 +54,11 @@ TEST(Control, ServerAnswersEachRequestExactlyOrNotAtAll)
     }
 }
 
-TEST(Control, AHostHasOneConnectionAndAFullServerRefuses)
+// An empty unreliable datagram, which a connection's peer may send at any time.
+const std::string HELLO = Big(0x00100008) + Big(0);
+
+// Connect requests come from forgeable addresses, so none ends a connection that is still heard.
+TEST(Control, ARequestEndsOnlyAConnectionThatHasFallenSilent)
 {
     StartSimulatedNet();
     Wire wire = SimulatedWire(2);
@@ -62,22 +66,77 @@ TEST(Control, AHostHasOneConnectionAndAFullServerRefuses)
     const int port = net_landriver->GetSocketAddress(first->datagram.socket).port;
 
     Sim_Advance(1.9);
-    EXPECT_FALSE(wire.Join());
+    EXPECT_FALSE(wire.Join()); // the acceptance was lost
     EXPECT_EQ(wire.Read(), Control("\x81" + Little(port)));
     Sim_Advance(0.2);
     EXPECT_FALSE(wire.Join());
     EXPECT_EQ(wire.Read(), "");
-    EXPECT_TRUE(first->disconnected);
+    EXPECT_FALSE(first->disconnected);
 
-    VSocket* second = wire.Join();
+    Wire neighbour = SimulatedWire(2); // another player behind the same router
+    VSocket* second = neighbour.Join();
     ASSERT_TRUE(second);
-    EXPECT_FALSE(SimulatedWire(2).Join()); // from another port
-    EXPECT_TRUE(second->disconnected);
+    Sim_Advance(2.1);
+    neighbour.Write(HELLO);
+    EXPECT_EQ(Receive(second), "unreliable ");
+    EXPECT_FALSE(first->disconnected);
 
+    const int neighbours_port = net_landriver->GetSocketAddress(neighbour.socket).port;
+    Wire forger = SimulatedWire(2, neighbours_port);
+    EXPECT_FALSE(forger.Join());
+    EXPECT_EQ(neighbour.Read(), "");
+    EXPECT_FALSE(second->disconnected);
+
+    Wire restarted = SimulatedWire(2); // the first player's game, started again
+    EXPECT_FALSE(restarted.Join());
+    EXPECT_TRUE(first->disconnected);
+    EXPECT_FALSE(second->disconnected);
+    EXPECT_TRUE(restarted.Join());
+}
+
+TEST(Control, AFullServerSeatsANewcomerInThePlaceOfTheOldestWhoNeverAnswered)
+{
+    StartSimulatedNet();
+    std::vector<Wire> wires;
+    std::vector<VSocket*> seated;
+    for (uint8_t host = 2; host < 6; ++host) {
+        seated.push_back(wires.emplace_back(SimulatedWire(host)).Join());
+        Sim_Advance(0.5);
+    }
     net_activeconnections = server.maxclients;
-    Wire late = SimulatedWire(3);
+    wires[1].Write(HELLO);
+    EXPECT_EQ(Receive(seated[1]), "unreliable ");
+
+    // The first newcomer does not answer in time, so the last takes his place in turn.
+    const std::pair<VSocket*, bool> turns[] = {
+        {seated[0], false}, {seated[2], true}, {seated[3], true}, {seated[0], true}};
+    for (const auto& [expected, answers] : turns) {
+        Wire newcomer = SimulatedWire(7);
+        EXPECT_EQ(newcomer.Join(), expected);
+        if (answers) {
+            newcomer.Write(HELLO);
+            EXPECT_EQ(Receive(expected), "unreliable ");
+        }
+    }
+    Wire late = SimulatedWire(8);
     EXPECT_FALSE(late.Join());
     EXPECT_EQ(late.Read(), Control("\x82Server is full.\n\0"s));
+}
+
+TEST(Control, AConnectionThatNeverAnswersIsLostAfterFiveSeconds)
+{
+    StartSimulatedNet();
+    Wire silent = SimulatedWire(2);
+    Wire talker = SimulatedWire(3);
+    VSocket* unanswered = silent.Join();
+    VSocket* answered = talker.Join();
+    talker.Write(HELLO);
+    EXPECT_EQ(Receive(answered), "unreliable ");
+    Sim_Advance(4.9);
+    EXPECT_EQ(Receive(unanswered), "nothing");
+    Sim_Advance(0.2);
+    EXPECT_EQ(Receive(unanswered), "lost");
+    EXPECT_EQ(Receive(answered), "nothing");
 }
 
 TEST(Control, HandshakeReportsEachFailureToTheMenuAndLeaksNothing)
