@@ -19,6 +19,10 @@ constexpr size_t OWN_ADDRESS_LENGTH = 63; // the most of the -ip option that is 
 // A join waits this long at most for the server's name; then the text of its address serves.
 constexpr double NAME_LOOKUP_SECONDS = 1;
 
+// Start-up, listening and searches wait this long at most for the machine's own address, whose
+// lookup may hang on a name server that never answers.
+constexpr double LOCAL_LOOKUP_SECONDS = 1;
+
 constexpr HostAddress ANY_IPV4 = MappedHost({0, 0, 0, 0});
 constexpr HostAddress LOOPBACK_IPV4 = MappedHost({127, 0, 0, 1});
 constexpr HostAddress BROADCAST_IPV4 = MappedHost({255, 255, 255, 255});
@@ -33,12 +37,12 @@ struct {
     std::optional<HostAddress> local_host;
 } udp;
 
+// Known once a lookup of the machine's name finds an IPv4 address, which a later call may take.
 void WINS_GetLocalAddress()
 {
-    const std::optional<std::string> machine = udp.local_host ? std::nullopt : Sys_MachineName();
-    if (!machine)
-        return;
-    for (const NetAddress& address : Sys_ResolveHost(*machine, Lookup::Names)) {
+    const std::optional<std::vector<NetAddress>> found =
+        udp.local_host ? std::nullopt : Sys_MachineAddresses(LOCAL_LOOKUP_SECONDS);
+    for (const NetAddress& address : found.value_or(std::vector<NetAddress>{})) {
         if (address.family == AddressFamily::IPv4) {
             udp.local_host = address.host;
             net_tcpipaddress = NET_DottedText(address.host);

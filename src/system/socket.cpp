@@ -10,6 +10,7 @@
 #include <future>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -64,6 +65,29 @@ std::optional<std::string> ReverseLookup(const NativeAddress& native)
         return std::nullopt;
     return name;
 }
+
+// Runs the work on a thread of its own, which owns everything that it touches, since it may outlive
+// the caller's interest by as long as the name servers take. Invalid when no thread is to be had.
+template <typename Work>
+std::future<std::invoke_result_t<Work>> RunApart(Work work)
+{
+    std::promise<std::invoke_result_t<Work>> promise;
+    std::future answer = promise.get_future();
+    try {
+        std::thread([work = std::move(work), promise = std::move(promise)]() mutable {
+            promise.set_value(work());
+        }).detach();
+    } catch (const std::system_error&) {
+        return {};
+    }
+    return answer;
+}
+
+// The lookup of the machine's own name, while it runs.
+struct {
+    std::future<std::vector<NetAddress>> answer;
+    std::chrono::steady_clock::time_point deadline; // no caller waits longer
+} machine_lookup;
 
 bool SetOption(Socket socket, int level, int option, int value)
 {
@@ -159,18 +183,9 @@ std::optional<HostAddress> Sys_ParseHost(const std::string& text)
 
 std::optional<std::string> Sys_HostNameOf(const NetAddress& address, double wait_seconds)
 {
-    // The lookup owns its copy of the address and its half of the answer, since it may outlive
-    // this call by as long as the name servers take.
-    std::promise<std::optional<std::string>> promise;
-    std::future<std::optional<std::string>> answer = promise.get_future();
-    try {
-        std::thread([native = ToNative(address), promise = std::move(promise)]() mutable {
-            promise.set_value(ReverseLookup(native));
-        }).detach();
-    } catch (const std::system_error&) { // no thread to be had: no name
-        return std::nullopt;
-    }
-    if (answer.wait_for(std::chrono::duration<double>(wait_seconds)) != std::future_status::ready)
+    std::future answer = RunApart([native = ToNative(address)] { return ReverseLookup(native); });
+    if (!answer.valid() ||
+        answer.wait_for(std::chrono::duration<double>(wait_seconds)) != std::future_status::ready)
         return std::nullopt;
     return answer.get();
 }
@@ -181,4 +196,21 @@ std::optional<std::string> Sys_MachineName()
     if (gethostname(name, sizeof name - 1) != 0)
         return std::nullopt;
     return name;
+}
+
+std::optional<std::vector<NetAddress>> Sys_MachineAddresses(double wait_seconds)
+{
+    auto& [answer, deadline] = machine_lookup;
+    if (!answer.valid()) {
+        const std::optional<std::string> name = Sys_MachineName();
+        if (!name)
+            return std::nullopt;
+        answer = RunApart([name = *name] { return Sys_ResolveHost(name, Lookup::Names); });
+        deadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(wait_seconds));
+    }
+    if (!answer.valid() || answer.wait_until(deadline) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
 }

@@ -74,4 +74,11 @@ std::optional<HostAddress> Sys_ParseHost(const std::string& text);
 // The host's name from a reverse lookup, if one comes within that many seconds. A slower lookup
 // goes on by itself, and its answer is dropped.
 std::optional<std::string> Sys_HostNameOf(const NetAddress& address, double wait_seconds);
+
 std::optional<std::string> Sys_MachineName();
+
+// The machine's own addresses, from a lookup of its name that runs apart from the caller, since a
+// name server may take many seconds or never answer. A call waits until `wait_seconds` after the
+// lookup began at most. The lookup goes on after a call that it outlasts and no second one starts
+// meanwhile: the first call after its answer has come takes that, and the next looks again.
+std::optional<std::vector<NetAddress>> Sys_MachineAddresses(double wait_seconds);

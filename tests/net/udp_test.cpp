@@ -2,6 +2,7 @@
 #include "net/address.h"
 #include "net/fixture.h"
 #include "net/search.h"
+#include "support/name_server.h"
 
 #include <chrono>
 #include <thread>
@@ -24,10 +25,12 @@ void Shell(const std::string& command)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// Both ways, with the largest unreliable message and a reliable one of several fragments.
+// From a client that has just joined, whose first word is an empty message, and back: the largest
+// unreliable message and a reliable one of several fragments.
 void ExpectTraffic(VSocket* one, VSocket* other)
 {
     ASSERT_TRUE(one && other);
+    EXPECT_EQ(Receive(other), "unreliable ");
     for (int direction = 0; direction < 2; ++direction, std::swap(one, other)) {
         const std::string largest(NET_MaxUnreliableMessageSize(one).value(), 'u');
         EXPECT_EQ(largest.size(), 65499u);
@@ -87,36 +90,53 @@ TEST(Udp, EmptyAndHugeDatagramsAndAVanishedPeerBlockNothing)
     EXPECT_EQ(Receive(connection), "nothing");
 }
 
-TEST(Udp, FindsQueriesAndJoinsAServerInAnotherNamespace)
-{
-    const int here = open("/proc/self/ns/net", O_RDONLY);
-    ASSERT_EQ(unshare(CLONE_NEWNET), 0);
-    const int there = open("/proc/self/ns/net", O_RDONLY);
-    Shell(COM_FormatTemp("ip link add far type veth peer name near netns /proc/%d/fd/%d && "
-                         "ip address add 10.7.0.2/24 dev far && ip link set far up",
-                         getpid(), here));
-    setns(here, CLONE_NEWNET);
-    Shell("ip address add 10.7.0.1/24 dev near && ip link set near up && "
-          "ip route add default dev near");
-    for (const int side : {there, here}) { // the kernel brings links up in the background
-        setns(side, CLONE_NEWNET);
-        Shell("timeout 60 sh -c 'until ip link | grep -q \"state UP\"; do :; done'");
+// A second network, 10.7.0.2, linked to this one, 10.7.0.1. A socket belongs to the namespace of
+// the thread that opened it, and the ticks open and serve the engine's server in the far one.
+struct FarNetwork {
+    int here = open("/proc/self/ns/net", O_RDONLY);
+    int there = -1;
+
+    FarNetwork()
+    {
+        EXPECT_EQ(unshare(CLONE_NEWNET), 0);
+        there = open("/proc/self/ns/net", O_RDONLY);
+        Shell(COM_FormatTemp("ip link add far type veth peer name near netns /proc/%d/fd/%d && "
+                             "ip address add 10.7.0.2/24 dev far && ip link set far up",
+                             getpid(), here));
+        setns(here, CLONE_NEWNET);
+        Shell("ip address add 10.7.0.1/24 dev near && ip link set near up && "
+              "ip route add default dev near");
+        for (const int side : {there, here}) { // the kernel brings links up in the background
+            setns(side, CLONE_NEWNET);
+            Shell("timeout 60 sh -c 'until ip link | grep -q \"state UP\"; do :; done'");
+        }
     }
 
+    // Has the ticks run a server named Far there, whose latest new connection this keeps.
+    void Serve()
+    {
+        Cvar_Set("hostname", "Far");
+        server.active = false;
+        sim_clock.tick = [this] {
+            setns(there, CLONE_NEWNET);
+            Cmd_ExecuteString("listen 1", CommandSource::Console);
+            if (VSocket* connection = NET_CheckNewConnections())
+                accepted = connection;
+            setns(here, CLONE_NEWNET);
+        };
+        Sim_Advance(0.1);
+    }
+
+    VSocket* accepted = nullptr;
+};
+
+TEST(Udp, FindsQueriesAndJoinsAServerInAnotherNamespace)
+{
+    FarNetwork network;
     static Cvar rule{"rule", "7", CVAR_SERVER};
     Cvar_RegisterVariable(rule);
     StartNet({"-ip", "10.7.0.1"});
-    Cvar_Set("hostname", "Far");
-    server.active = false;
-    VSocket* accepted = nullptr;
-    sim_clock.tick = [&] { // a socket belongs to the namespace in which it was opened
-        setns(there, CLONE_NEWNET);
-        Cmd_ExecuteString("listen 1", CommandSource::Console);
-        if (VSocket* connection = NET_CheckNewConnections())
-            accepted = connection;
-        setns(here, CLONE_NEWNET);
-    };
-    Sim_Advance(0.1);
+    network.Serve();
 
     EXPECT_THAT(Command("slist", 1.7), HasSubstr("Far             harbour          0/ 4\n=="));
     ASSERT_EQ(net_hostcache.size(), 1u);
@@ -124,8 +144,8 @@ TEST(Udp, FindsQueriesAndJoinsAServerInAnotherNamespace)
     EXPECT_THAT(Command("test2 far", 0.5), HasSubstr("rule              7"));
 
     VSocket* client = NET_Connect("far");
-    ExpectTraffic(client, accepted);
-    players = {{"Ada", 0, 3, accepted}};
+    ExpectTraffic(client, network.accepted);
+    players = {{"Ada", 0, 3, network.accepted}};
     EXPECT_THAT(Command("test far", 0.5),
                 HasSubstr("Ada\n  frags:  3  colors:0 0  time:0\n  [0:0:0:0:0:ffff:a07:1]:"));
 }
@@ -188,20 +208,7 @@ TEST(Udp, ANameThatBeginsWithADigitIsLookedUpAndOnlyANumberIsCompleted)
 // Behind a name server that does not answer, on this namespace's own loopback device.
 TEST(Udp, AJoinWaitsAboutASecondAtMostForTheServersName)
 {
-    ASSERT_EQ(unshare(CLONE_NEWNS), 0);
-    ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
-    const TempDir dir;
-    dir.Write("resolv.conf", "nameserver 127.0.0.53\noptions timeout:5 attempts:1\n");
-    dir.Write("hosts", "");
-    for (const std::string file : {"resolv.conf", "hosts"}) {
-        ASSERT_EQ(mount((dir.Path() + '/' + file).c_str(), ("/etc/" + file).c_str(), nullptr,
-                        MS_BIND, nullptr),
-                  0);
-    }
-    const Socket name_server = Sys_OpenSocket(AddressFamily::IPv4);
-    ASSERT_TRUE(
-        Sys_BindSocket(name_server, {AddressFamily::IPv4, MappedHost({127, 0, 0, 53}), 53}));
-
+    SilentNameServer name_server;
     StartNet({"-listen", "-ip", "127.0.0.1"});
     server.active = false;
     VSocket* accepted = nullptr;
@@ -214,17 +221,36 @@ TEST(Udp, AJoinWaitsAboutASecondAtMostForTheServersName)
     EXPECT_EQ(client->address, "[0:0:0:0:0:ffff:7f00:1]:26000");
 
     // The lookup that the join left behind gets its answer after all: there is no such name.
-    std::array<uint8_t, 512> room;
-    std::span<uint8_t> query = room;
-    NetAddress asker;
-    ASSERT_EQ(Sys_ReceiveFrom(name_server, query, asker), Transfer::Done);
-    Bytes reply(query.begin(), query.end());
-    reply.at(2) |= 0x80;                    // a response
-    reply.at(3) = (reply.at(3) & 0xF0) | 3; // of a name that does not exist
-    EXPECT_EQ(Sys_SendTo(name_server, reply, asker), Transfer::Done);
+    EXPECT_GT(name_server.Refuse(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ExpectTraffic(client, accepted);
-    Sys_CloseSocket(name_server);
+}
+
+// The machine's own address comes from a lookup of its name, which must not hold anything up.
+TEST(Udp, StartsAtOnceBehindASilentNameServerFindsServersAndTakesItsLateAnswer)
+{
+    SilentNameServer name_server; // before any thread starts
+    FarNetwork network;
+    const auto start = std::chrono::steady_clock::now();
+    StartNet({"-listen"});
+    Cmd_ExecuteString("listen 0", CommandSource::Console);
+    Cmd_ExecuteString("listen 1", CommandSource::Console); // looks for the address again
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited.count(), 1.5);
+    EXPECT_EQ(net_tcpipaddress, "");
+    EXPECT_EQ(hostname.string, "lonely-machine");
+
+    Cmd_ExecuteString("listen 0", CommandSource::Console);
+    network.Serve();
+    EXPECT_THAT(Command("slist", 1.7), HasSubstr("Far             harbour          0/ 4\n=="));
+
+    EXPECT_EQ(name_server.Answer({10, 7, 0, 1}), 2); // one lookup, for both families
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    sim_clock.tick = nullptr;
+    Cmd_ExecuteString("listen 0", CommandSource::Console);
+    Cmd_ExecuteString("listen 1", CommandSource::Console);
+    EXPECT_EQ(net_tcpipaddress, "10.7.0.1");
+    EXPECT_EQ(name_server.Answer({10, 7, 0, 1}), 0); // and none since
 }
 
 TEST(Udp, WithoutAnIPv4AddressOnlyWholeOnesResolve)

@@ -1,7 +1,10 @@
 // The headless program's contract: its input, its output, its signals and its exit codes.
 #include "support/game.h"
+#include "support/name_server.h"
 
 #include <sys/wait.h>
+
+#include <chrono>
 
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -61,6 +64,20 @@ TEST_F(Headless, AFatalErrorExitsWithOne)
     LinkSampleGame(dir);
     EXPECT_EQ(Shell("game -dedicated -listen </dev/null"), 1);
     EXPECT_THAT(dir.Read("err"), HasSubstr("Only one of -dedicated or -listen can be specified"));
+}
+
+// A start looks the machine's own name up, and a name server that never answers holds none up.
+TEST_F(Headless, StartsAndQuitsAtOnceBehindASilentNameServer)
+{
+    const SilentNameServer name_server;
+    LinkSampleGame(dir);
+    for (const char* options : {"", "-listen 4", "-dedicated 4"}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Shell(std::string("echo quit | game -nosound ") + options), 0);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), 3) << options;
+        EXPECT_THAT(dir.Read("err"), HasSubstr("Winsock TCP/IP Initialized")) << options;
+    }
 }
 
 } // namespace
