@@ -9,7 +9,9 @@
 
 std::FILE* Sys_OpenFile(const std::string& path, const char* mode);
 
-// When a regular file was last written, in seconds; nothing for a folder or a missing file.
+// When a regular file was last written, in nanoseconds since 1970 and as finely as the file system
+// keeps it; nothing for a folder or a missing file. Whole seconds would make a file written twice
+// within one second look unchanged.
 std::optional<int64_t> Sys_FileTime(const std::string& path);
 
 // Returns once what was written to the stream has reached the disk.

@@ -128,6 +128,36 @@ TEST_F(FileSystem, LooseFilesAreReadThroughTheCache)
     EXPECT_EQ(Load("sub/c"), "original"); // which has no folder in the cache
 }
 
+// A session may end within the second in which it began and copied its config.cfg to the cache.
+TEST_F(FileSystem, ACacheCopyOlderByLessThanASecondIsReplaced)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        std::chrono::milliseconds file_written, copy_written;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {600ms, 200ms, "rewritten"},
+        {200ms, 600ms, "copy"},
+    };
+
+    const std::string cached = "cache" + dir.Path() + "/kx1/";
+    dir.Mount({"-cachedir", dir.Path() + "/cache"});
+    for (const auto& [file_written, copy_written, loaded] : cases) {
+        dir.Write("kx1/config.cfg", "rewritten");
+        dir.Write(cached + "config.cfg", "copy");
+        const std::filesystem::path file = dir.Path() + "/kx1/config.cfg";
+        const std::filesystem::path copy = dir.Path() + '/' + cached + "config.cfg";
+        const auto second =
+            std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(file));
+        std::filesystem::last_write_time(file, second + file_written);
+        std::filesystem::last_write_time(copy, second + copy_written);
+
+        EXPECT_EQ(Load("config.cfg"), loaded) << file_written.count();
+        EXPECT_EQ(dir.Read(cached + "config.cfg"), loaded) << file_written.count();
+    }
+}
+
 TEST_F(FileSystem, AFailedWriteIsReportedAndLeavesNothingBehind)
 {
     dir.Write("kx1/folder/file", "x");

@@ -17,7 +17,8 @@ std::optional<int64_t> Sys_FileTime(const std::string& path)
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return status.st_mtime;
+    constexpr int64_t NANOSECONDS = 1'000'000'000;
+    return int64_t{status.st_mtim.tv_sec} * NANOSECONDS + status.st_mtim.tv_nsec;
 }
 
 bool Sys_SyncFile(std::FILE* stream)

@@ -5,19 +5,26 @@
 
 #include <algorithm>
 #include <io.h>
-#include <sys/stat.h>
 
 std::FILE* Sys_OpenFile(const std::string& path, const char* mode)
 {
     return _wfopen(ToUtf16(path).c_str(), ToUtf16(mode).c_str());
 }
 
+// The C library's status has whole seconds only; the file's own time counts in 100 ns steps.
 std::optional<int64_t> Sys_FileTime(const std::string& path)
 {
-    struct _stat64 status {};
-    if (_wstat64(ToUtf16(path).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    constexpr int64_t STEPS_TO_1970 = 116'444'736'000'000'000; // from 1601, where the steps begin
+    constexpr int64_t NANOSECONDS_PER_STEP = 100;
+
+    WIN32_FILE_ATTRIBUTE_DATA status{};
+    if (!GetFileAttributesExW(ToUtf16(path).c_str(), GetFileExInfoStandard, &status) ||
+        (status.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
         return std::nullopt;
-    return status.st_mtime;
+    const FILETIME written = status.ftLastWriteTime;
+    const auto steps =
+        static_cast<int64_t>(uint64_t{written.dwHighDateTime} << 32 | written.dwLowDateTime);
+    return (steps - STEPS_TO_1970) * NANOSECONDS_PER_STEP;
 }
 
 bool Sys_SyncFile(std::FILE* stream)
