@@ -17,7 +17,9 @@ Cvar m_filter{"m_filter", "1"};
 
 struct {
     bool available = false;
-    bool centred = false; // by the previous move; otherwise the offset means nothing
+    // Where the previous move put the cursor, when it did. An offset from anywhere else means
+    // nothing: a window that is resized or moved has its centre elsewhere, though the cursor stays.
+    std::optional<ScreenPoint> centre;
     CursorOffset previous;
 } mouse;
 
@@ -46,11 +48,12 @@ void IN_MouseMove(MoveCommand& cmd)
 {
     const auto cursor =
         mouse.available && key_dest == KeyDest::Game ? Sys_RecenterCursor() : std::nullopt;
-    const bool was_centred = std::exchange(mouse.centred, cursor.has_value());
+    const auto put_at =
+        std::exchange(mouse.centre, cursor ? std::optional(cursor->centre) : std::nullopt);
     if (!cursor)
         return;
 
-    const CursorOffset offset = was_centred ? *cursor : CursorOffset{};
+    const CursorOffset offset = put_at == cursor->centre ? cursor->offset : CursorOffset{};
     const CursorOffset previous = std::exchange(mouse.previous, offset);
     const float x = Scale(offset.x, previous.x);
     const float y = Scale(offset.y, previous.y);

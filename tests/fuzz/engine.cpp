@@ -246,7 +246,7 @@ std::optional<std::string> Sys_ProgramVersion()
     return std::nullopt;
 }
 
-std::optional<CursorOffset> Sys_RecenterCursor()
+std::optional<RecenteredCursor> Sys_RecenterCursor()
 {
     return std::nullopt;
 }

@@ -1,4 +1,4 @@
-// Keys, the wheel and recorded gamepad states, through the input queue into the running game.
+// Keys, the wheel, the cursor and recorded gamepad states, into the running game.
 #include "client/input.h"
 #include "host/devices.h"
 #include "host/input_queue.h"
@@ -7,9 +7,32 @@
 #include "platform/translate.h"
 #include "server/server.h"
 #include "support/game.h"
+#include "system/system.h"
 #include "ui/menu.h"
 
+#include <utility>
+
 using testing::ElementsAre;
+
+namespace {
+
+// The window's centre and the cursor, in screen pixels, in place of the system's. The tests move
+// both; until one brings the window to the front, the cursor is out of use.
+struct {
+    bool in_front = false;
+    ScreenPoint centre;
+    ScreenPoint cursor;
+} screen;
+
+} // namespace
+
+std::optional<RecenteredCursor> Sys_RecenterCursor()
+{
+    if (!screen.in_front)
+        return std::nullopt;
+    const ScreenPoint was = std::exchange(screen.cursor, screen.centre);
+    return RecenteredCursor{{was.x - screen.centre.x, was.y - screen.centre.y}, screen.centre};
+}
 
 namespace {
 
@@ -88,6 +111,36 @@ TEST_F(Input, UnpluggingThePadReleasesWhatItHeld)
     EXPECT_EQ(
         EdictNum { 1 } -> button0 + EdictNum { 1 } -> button2, 0);
     EXPECT_EQ(joy_values[JOY_Y], 0);
+}
+
+// The cursor stays where the last move put it while the window's centre moves away from it.
+TEST_F(Input, ResizingOrMovingTheWindowDoesNotTurnTheView)
+{
+    Type("+mlook; m_filter 0; sensitivity 1");
+    screen = {.in_front = true, .centre = {956, 526}, .cursor = {956, 526}};
+    Frames(2);
+    const std::pair<ScreenPoint, const char*> windows[] = {
+        {{640, 360}, "1912x1053 to 1280x720"},
+        {{160, 100}, "to 320x200"},
+        {{460, 300}, "moved"},
+    };
+    for (const auto& [centre, change] : windows) {
+        const Vec3 angles = cl.viewangles;
+        const auto turned = [&](int axis) {
+            return std::remainder(cl.viewangles[axis] - angles[axis], 360);
+        };
+        screen.centre = centre;
+        Frames(1);
+        EXPECT_NEAR(turned(YAW), 0, 0.01) << change;
+        EXPECT_NEAR(turned(PITCH), 0, 0.01) << change;
+        EXPECT_EQ(screen.cursor, centre) << change;
+
+        screen.cursor.x += 100;
+        screen.cursor.y -= 100;
+        Frames(1);
+        EXPECT_NEAR(turned(YAW), -100 * m_yaw.value, 0.01) << change;
+        EXPECT_NEAR(turned(PITCH), -100 * m_pitch.value, 0.01) << change;
+    }
 }
 
 TEST_F(Input, InTheMenusThePadIsAKeyboard)

@@ -1,4 +1,4 @@
-// A process without a window: standard error is its debugger output, and it has no cursor.
+// A process without a window: standard error is its debugger output.
 #include "system/system.h"
 
 #include <cstdio>
@@ -11,9 +11,4 @@ void Sys_DebugOutput(const char* text)
 std::optional<std::string> Sys_ProgramVersion()
 {
     return PROGRAM_VERSION;
-}
-
-std::optional<CursorOffset> Sys_RecenterCursor()
-{
-    return std::nullopt;
 }

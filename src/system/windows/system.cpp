@@ -1,4 +1,4 @@
-// The debugger output, the version resource and the cursor on Windows.
+// The debugger output and the version resource on Windows.
 #include "system/system.h"
 
 #include "system/windows/win32.h"
@@ -29,22 +29,4 @@ std::optional<std::string> Sys_ProgramVersion()
     return std::to_string(HIWORD(info.dwFileVersionMS)) + '.' +
            std::to_string(LOWORD(info.dwFileVersionMS)) + '.' +
            std::to_string(HIWORD(info.dwFileVersionLS));
-}
-
-std::optional<CursorOffset> Sys_RecenterCursor()
-{
-    constexpr DWORD SUPPRESSED = 2; // CURSOR_SUPPRESSED: the player is using touch or a pen
-
-    CURSORINFO cursor{.cbSize = sizeof(CURSORINFO)};
-    RECT window;
-    if (GetForegroundWindow() != main_window || !GetCursorInfo(&cursor) ||
-        (cursor.flags & SUPPRESSED) || !GetWindowRect(main_window, &window))
-        return std::nullopt;
-
-    const POINT centre{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
-    POINT position = centre;
-    GetCursorPos(&position);
-    SetCursorPos(centre.x, centre.y);
-    return CursorOffset{static_cast<int>(position.x - centre.x),
-                        static_cast<int>(position.y - centre.y)};
 }
