@@ -65,15 +65,33 @@ void DrawInputLine(int y)
     Draw_StringOnConsole(MARGIN, y, line);
 }
 
+// The rows of the ring's text that a console `lines` high shows, above its input line and the
+// margin beneath that.
+int TextRows(int lines)
+{
+    return std::max((lines - 2 * GLYPH_SIZE) / GLYPH_SIZE, 0);
+}
+
+// As far back as the top row can go without passing the oldest line that the ring keeps.
+int BackscrollLimit(int lines)
+{
+    return std::max(con_totallines - TextRows(lines), 0);
+}
+
 void Con_DrawConsole(int lines)
 {
     if (lines <= 0)
         return;
     Draw_ConsoleBackground(lines);
 
+    // A console that has grown since the player scrolled cannot reach back as far.
+    con_backscroll = std::min(con_backscroll, BackscrollLimit(lines));
     const int input_y = lines - 2 * GLYPH_SIZE;
-    for (int back = 0; back < input_y / GLYPH_SIZE; back++) {
-        const int line = std::max(con_current - back - con_backscroll, 0);
+    const int oldest = con_current - con_totallines + 1;
+    for (int back = 0; back < TextRows(lines); back++) {
+        const int line = con_current - back - con_backscroll;
+        if (line < oldest) // the console is taller than the ring
+            break;
         Draw_StringOnConsole(MARGIN, input_y - (back + 1) * GLYPH_SIZE, Con_Line(line));
     }
     if (key_dest == KeyDest::Console || con_forcedup)
@@ -119,6 +137,11 @@ void Con_ToggleConsole_f()
         key_dest = KeyDest::Game;
     }
     SCR_EndLoadingPlaque();
+}
+
+int Con_BackscrollLimit()
+{
+    return BackscrollLimit(ToInt(scr_layer_conheight));
 }
 
 void Con_Slide(float speed)

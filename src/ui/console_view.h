@@ -15,6 +15,10 @@ void Con_InitView();
 
 void Con_ToggleConsole_f();
 
+// The furthest that `con_backscroll` may go at the console's present height: there the top row
+// shows the oldest line that the ring keeps.
+int Con_BackscrollLimit();
+
 // Slides the console towards where it belongs at `speed` rows a second, and tidies up the frame
 // behind it.
 void Con_Slide(float speed);

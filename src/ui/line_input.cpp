@@ -3,9 +3,8 @@
 
 #include "core/command.h"
 #include "core/console.h"
-#include "renderer/video.h"
 #include "scene/scene.h"
-#include "ui/draw.h"
+#include "ui/console_view.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
@@ -81,11 +80,9 @@ void RecallNewer()
     edit_lines[edit_line] = edit_history == edit_line ? PROMPT : edit_lines[edit_history];
 }
 
-// The console is drawn into the 2D layer, so its rows are the layer's, not the frame's.
 void ScrollBack(int lines)
 {
-    const int limit = std::max(con_totallines - vid.layerheight / GLYPH_SIZE - 1, 0);
-    con_backscroll = std::clamp(con_backscroll + lines, 0, limit);
+    con_backscroll = std::clamp(con_backscroll + lines, 0, Con_BackscrollLimit());
 }
 
 } // namespace

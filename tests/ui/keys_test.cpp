@@ -5,7 +5,10 @@
 #include "core/console.h"
 #include "renderer/video.h"
 #include "scene/scene.h"
+#include "ui/console_view.h"
 #include "ui/line_input.h"
+
+#include <numeric>
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -35,6 +38,43 @@ protected:
         return std::exchange(probed, {});
     }
 };
+
+// More lines than the ring keeps at any width, "line 001" and up.
+constexpr int NUMBERED_LINES = 600;
+
+void PrintNumberedLines()
+{
+    for (int line = 1; line <= NUMBERED_LINES; ++line)
+        Con_Print(COM_FormatTemp("line %03d\n", line));
+}
+
+// What the console shows once scrolled all the way back, if it has room for `rows` lines.
+std::vector<int> OldestKeptLines(size_t rows)
+{
+    std::vector<int> lines(rows);
+    std::iota(lines.begin(), lines.end(), NUMBERED_LINES - con_totallines + 1);
+    return lines;
+}
+
+// The numbers of the lines that the console shows, from its top row down.
+std::vector<int> NumberedLinesShown()
+{
+    SCR_UpdateScreen();
+    std::vector<int> numbers;
+    for (int y = 0; y < vid.layerheight; y++) {
+        if (!ShowsText(Buffer::Layer, 8, y, "line "))
+            continue;
+        int number = 0;
+        for (int place = 0; place < 3; place++) {
+            char digit = '0';
+            while (digit <= '9' && !ShowsText(Buffer::Layer, 48 + 8 * place, y, {&digit, 1}))
+                digit++;
+            number = number * 10 + digit - '0';
+        }
+        numbers.push_back(number);
+    }
+    return numbers;
+}
 
 TEST_F(Keys, NamesAndNumbersAgree)
 {
@@ -185,18 +225,46 @@ TEST_F(Keys, ScrollingBackStaysInsideTheText)
     Tap({K_END, K_PGDN});
     EXPECT_EQ(con_backscroll, 0);
 
-    // A tall window still has a 2D layer of 25 rows, and the ring keeps 390 lines at its width.
-    Resize(1920, 1080);
-    for (int line = 1; line <= 400; ++line)
-        Con_Printf("line %03d\n", line);
-    Tap({K_HOME, K_PGUP});
-    SCR_UpdateScreen();
-    EXPECT_TRUE(ShowsText(Buffer::Layer, 8, 0, "line 014"));
-    EXPECT_TRUE(ShowsText(Buffer::Layer, 8, 176, "line 036"));
-
-    Resize(320, 4000); // more rows than the ring has lines
+    // Without a game the console fills the layer, whose width sets the ring's length. The last is
+    // taller than the ring.
+    struct Window {
+        int width;
+        int height;
+    };
+    for (const auto [width, height] :
+         {Window{320, 200}, {1920, 1080}, {1912, 1053}, {1024, 768}, {320, 203}, {320, 4000}}) {
+        Resize(width, height);
+        PrintNumberedLines();
+        const std::vector<int> newest = NumberedLinesShown();
+        ASSERT_FALSE(newest.empty()) << width << 'x' << height;
+        EXPECT_EQ(newest.back(), NUMBERED_LINES) << width << 'x' << height;
+        Tap({K_HOME, K_PGUP});
+        EXPECT_EQ(NumberedLinesShown(), OldestKeptLines(newest.size())) << width << 'x' << height;
+    }
     Tap(K_PGUP);
     EXPECT_EQ(con_backscroll, 0);
+}
+
+// HOME, pressed while the console is still opening, goes further back than the open console can.
+TEST_F(Keys, ScrollingBackFollowsTheConsolesHeight)
+{
+    BootIntoGame();
+    Resize(1920, 1080);
+    PrintNumberedLines();
+    Spell("`");
+    Frames(4, 0.1f);
+    ASSERT_EQ(scr_layer_conheight, 100);
+    const size_t rows = NumberedLinesShown().size();
+    Spell("`");
+    Frames(4, 0.1f);
+
+    Spell("`");
+    Frames(1, 0.1f);
+    Tap(K_HOME);
+    Frames(3, 0.1f);
+    EXPECT_EQ(NumberedLinesShown(), OldestKeptLines(rows));
+    Tap({K_END, K_HOME, K_PGUP});
+    EXPECT_EQ(NumberedLinesShown(), OldestKeptLines(rows));
 }
 
 TEST_F(Keys, ChatIsCutShortAndSaid)
