@@ -127,26 +127,111 @@ void Draw_CharToConback(Canvas conback, int64_t left, int top, int num)
     }
 }
 
+// A rectangle, to the right and bottom edges but not including them.
+struct LayerArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+struct StampedPicture {
+    Bytes pixels;
+    LayerArea text; // in the picture's own pixels: where the stamp changed it
+};
+
 // The picture's pixels with the version text in the bottom right corner.
-Bytes StampVersion(const Picture& picture)
+StampedPicture StampVersion(const Picture& picture)
 {
     constexpr int RIGHT_MARGIN = 11;
     constexpr int ABOVE_BOTTOM = 14;
     const std::string text = sys_version_text.empty()
                                  ? COM_FormatTemp("(WinVorak) %4.2f", ENGINE_VERSION)
                                  : sys_version_text;
-    const int64_t xscale = picture.width / CONBACK_WIDTH;
-    const int top = picture.height - ABOVE_BOTTOM * (picture.height / CONBACK_HEIGHT);
-    int64_t left = picture.width - (RIGHT_MARGIN + GLYPH_SIZE * std::ssize(text)) * xscale;
+    // Laid out at the scale that the glyphs are drawn at, so that in a picture of any size they
+    // neither run into each other nor off its edge.
+    const auto across = [&](int64_t length) { return length * picture.width / CONBACK_WIDTH; };
+    const auto down = [&](int64_t length) { return length * picture.height / CONBACK_HEIGHT; };
+    const int64_t left = picture.width - across(RIGHT_MARGIN + GLYPH_SIZE * std::ssize(text));
+    const int top = static_cast<int>(picture.height - down(ABOVE_BOTTOM));
 
-    Bytes pixels(picture.Row(0), picture.Row(picture.height));
-    for (const char character : text) {
-        Draw_CharToConback({pixels.data(), picture.width, picture.height, picture.width}, left, top,
-                           character);
-        left += GLYPH_SIZE * xscale;
+    StampedPicture stamped{Bytes(picture.Row(0), picture.Row(picture.height)), {}};
+    for (int64_t place = 0; place < std::ssize(text); place++) {
+        Draw_CharToConback({stamped.pixels.data(), picture.width, picture.height, picture.width},
+                           left + across(GLYPH_SIZE * place), top, text[place]);
     }
-    return pixels;
+
+    LayerArea& area = stamped.text = {picture.width, picture.height, 0, 0};
+    for (int y = 0; y < picture.height; y++) {
+        for (int x = 0; x < picture.width; x++) {
+            if (stamped.pixels[y * picture.width + x] != picture.Row(y)[x])
+                area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x + 1),
+                        std::max(area.bottom, y + 1)};
+        }
+    }
+    return stamped;
 }
+
+// The console's picture as it is, and with the version text.
+struct ConsolePictures {
+    Picture plain;
+    StampedPicture stamped;
+};
+
+const ConsolePictures& ConsolePicture()
+{
+    static const ConsolePictures pictures = [] {
+        const Picture plain = Draw_CachePic("gfx/conback.lmp");
+        return ConsolePictures{plain, StampVersion(plain)};
+    }();
+    return pictures;
+}
+
+// The first of the layer's indices below `count` whose source index is `wanted` or more, else
+// `count`. The source never decreases along the layer.
+template <typename Source>
+int FirstShowing(int count, int wanted, Source source)
+{
+    int index = 0;
+    while (index < count && source(index) < wanted)
+        index++;
+    return index;
+}
+
+// How the console's picture lies on the layer: stretched over its whole width and height, with the
+// console showing the lower part in its top `lines` rows.
+class ConbackStretch {
+public:
+    ConbackStretch(const Picture& picture, Canvas layer, int lines)
+        : picture_height_(picture.height), layer_(layer), lines_(lines),
+          step_((int64_t{picture.width} << FRACTION_BITS) / layer.width)
+    {
+    }
+
+    int SourceRow(int y) const
+    {
+        return static_cast<int>(int64_t{picture_height_} * (layer_.height + y - lines_) /
+                                layer_.height);
+    }
+
+    int SourceColumn(int x) const { return static_cast<int>(x * step_ >> FRACTION_BITS); }
+
+    // Where the layer shows an area of the picture.
+    LayerArea Showing(const LayerArea& area) const
+    {
+        const auto column = [this](int x) { return SourceColumn(x); };
+        const auto row = [this](int y) { return SourceRow(y); };
+        return {FirstShowing(layer_.width, area.left, column), FirstShowing(lines_, area.top, row),
+                FirstShowing(layer_.width, area.right, column),
+                FirstShowing(lines_, area.bottom, row)};
+    }
+
+private:
+    int picture_height_;
+    Canvas layer_;
+    int lines_;
+    int64_t step_; // picture columns per layer column, in 16.16
+};
 
 } // namespace
 
@@ -218,20 +303,45 @@ void Draw_TransPicTranslateOnConsole(int x, int y, const Picture& picture,
                 [&](uint8_t index) { return translation[index]; });
 }
 
-void Draw_ConsoleBackground(int lines)
+void Draw_ConsoleBackground(int lines, bool with_version)
 {
-    static const Picture conback = Draw_CachePic("gfx/conback.lmp");
-    static const Bytes stamped = StampVersion(conback);
-
+    const Picture& plain = ConsolePicture().plain;
+    const StampedPicture& stamped = ConsolePicture().stamped;
     const Canvas layer = Layer();
-    const int64_t step = (int64_t{conback.width} << FRACTION_BITS) / layer.width;
+    const ConbackStretch stretch(plain, layer, lines);
+    const uint8_t* pixels = with_version ? stamped.pixels.data() : plain.pixels;
     for (int y = 0; y < lines; y++) {
-        const int64_t source_y =
-            int64_t{conback.height} * (layer.height + y - lines) / layer.height;
-        const uint8_t* source = &stamped[source_y * conback.width];
+        const uint8_t* source = &pixels[int64_t{stretch.SourceRow(y)} * plain.width];
         uint8_t* row = layer.Row(y);
         for (int x = 0; x < layer.width; x++)
-            row[x] = source[x * step >> FRACTION_BITS];
+            row[x] = source[stretch.SourceColumn(x)];
+    }
+}
+
+void Draw_VersionTextOnConsole(int lines)
+{
+    const Picture& plain = ConsolePicture().plain;
+    const StampedPicture& stamped = ConsolePicture().stamped;
+    const Canvas layer = Layer();
+    const ConbackStretch stretch(plain, layer, lines);
+    const LayerArea place = stretch.Showing(stamped.text);
+    const auto each_pixel = [&](auto visit) {
+        for (int y = place.top; y < place.bottom; y++) {
+            const int64_t row = int64_t{stretch.SourceRow(y)} * plain.width;
+            for (int x = place.left; x < place.right; x++) {
+                if (!visit(layer.Row(y)[x], row + stretch.SourceColumn(x)))
+                    return false;
+            }
+        }
+        return true;
+    };
+    const bool untouched =
+        each_pixel([&](uint8_t shown, int64_t source) { return shown == plain.pixels[source]; });
+    if (untouched) {
+        each_pixel([&](uint8_t& shown, int64_t source) {
+            shown = stamped.pixels[source];
+            return true;
+        });
     }
 }
 

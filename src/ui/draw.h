@@ -46,8 +46,13 @@ void Draw_TransPicOnConsole(int x, int y, const Picture& picture);
 void Draw_TransPicTranslateOnConsole(int x, int y, const Picture& picture,
                                      const Translation& translation);
 
-// Fills the top `lines` rows of the layer with the bottom of the console's picture.
-void Draw_ConsoleBackground(int lines);
+// Fills the top `lines` rows of the layer with the bottom of the console's picture, which carries
+// the version text unless the caller puts that on later.
+void Draw_ConsoleBackground(int lines, bool with_version = true);
+
+// After a background without the version text and whatever has been drawn over it since: the text
+// in its place, unless any of that place has been drawn over, so that it shows whole or not at all.
+void Draw_VersionTextOnConsole(int lines);
 
 // Covers rows of the frame with the background tile, whose pattern starts at the frame's corner.
 void Draw_TileClear(int y, int width, int height);

@@ -96,8 +96,10 @@ void Menu_Draw()
     if (menu_state == MenuState::None || key_dest != KeyDest::Menu)
         return;
 
-    if (scr_layer_conheight != 0) {
-        Draw_ConsoleBackground(vid.layerheight);
+    // A screen may cover any part of the version text, which it must not leave a piece of showing.
+    const bool over_console = scr_layer_conheight != 0;
+    if (over_console) {
+        Draw_ConsoleBackground(vid.layerheight, false);
         S_ExtraUpdate();
     } else {
         Draw_FadeScreen();
@@ -105,6 +107,8 @@ void Menu_Draw()
     scr_redraw_frames = 0;
 
     Menu_DrawScreen(menu_state);
+    if (over_console)
+        Draw_VersionTextOnConsole(vid.layerheight);
     if (std::exchange(menu_entersound, false))
         S_LocalSound(SOUND_CONFIRM);
     S_ExtraUpdate();

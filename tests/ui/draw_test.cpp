@@ -132,17 +132,39 @@ TEST_P(ConsolePicture, OfAnySizeIsStretchedAndCarriesTheVersion)
     Draw_ConsoleBackground(120);
     EXPECT_EQ(vid.layerbuffer[0], quarter(0, 0));
     EXPECT_EQ(vid.layerbuffer[119 * 320 + 319], quarter(width - 1, height - 1));
-    if (width % 320 != 0)
+    if (width < 320 || height < 200)
         return;
 
-    // The stamp is the sheet's colours plus 96, and shrinks back to their size with the picture.
+    // The stamp is the sheet's colours plus 96. Shrunk back with the picture, it lies in the cells
+    // of its 15 characters give or take a pixel, from the first to the last.
+    constexpr int LEFT = 320 - 11 - 8 * 15;
+    constexpr int TOP = 120 - 14;
+    int ink_left = 320;
+    int ink_right = 0;
+    for (int y = 0; y < 120; y++) {
+        for (int x = 0; x < 320; x++) {
+            if (vid.layerbuffer[y * 320 + x] < 96)
+                continue;
+            EXPECT_TRUE(y >= TOP - 1 && y <= TOP + 8 && x >= LEFT - 1 && x <= LEFT + 8 * 15)
+                << x << ", " << y;
+            ink_left = std::min(ink_left, x);
+            ink_right = std::max(ink_right, x);
+        }
+    }
+    EXPECT_LE(ink_left, LEFT + 8);
+    EXPECT_GE(ink_right, LEFT + 8 * 14);
+    if (width % 320 != 0 || height % 200 != 0)
+        return;
+
+    // And exactly so when the picture is a whole multiple of the layer.
     for (uint8_t& pixel : std::span(vid.layerbuffer, 320 * 120))
         pixel -= 96;
-    EXPECT_TRUE(ShowsText(Buffer::Layer, 320 - 11 - 8 * 15, 120 - 14, "(WinVorak) 1.09"));
+    EXPECT_TRUE(ShowsText(Buffer::Layer, LEFT, TOP, "(WinVorak) 1.09"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Draw, ConsolePicture,
                          testing::Values(std::pair{320, 200}, std::pair{640, 400}, std::pair{1, 1},
-                                         std::pair{639, 399}));
+                                         std::pair{639, 399}, std::pair{362, 200},
+                                         std::pair{400, 250}));
 
 } // namespace

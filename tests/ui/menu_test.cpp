@@ -3,12 +3,15 @@
 
 #include "core/clock.h"
 #include "core/cvar.h"
+#include "core/version.h"
+#include "formats/image.h"
 #include "host/host.h"
 #include "net/net.h"
 #include "net/search.h"
 #include "renderer/video.h"
 #include "scene/scene.h"
 #include "server/server.h"
+#include "ui/draw.h"
 #include "ui/episodes.h"
 #include "ui/menu_screens.h"
 #include "ui/screen.h"
@@ -118,6 +121,63 @@ TEST_F(Menus, HelpPagesTurnBothWays)
         SCR_UpdateScreen();
         EXPECT_TRUE(ShowsPicture(Buffer::Layer, 0, 0,
                                  Draw_CachePic(std::string("gfx/help") + page + ".lmp")));
+    }
+}
+
+// On a console picture of one colour, the version text is whatever differs from it. A screen may
+// cover any part of it, and must then leave none of it showing.
+TEST_F(Menus, TheVersionTextShowsBesideTheScreensWholeOrNotAtAll)
+{
+    constexpr uint8_t BACKGROUND = 1;
+    dir.Write("mod/gfx/conback.lmp", WritePicture(formats::Image(320, 200, BACKGROUND)));
+    sys_version_text = "Win64 1.0.0"; // short enough to fit beside the strip of a wide layer
+    Boot({"-game", "mod"});
+
+    struct Layer {
+        int width;
+        int height;
+        bool beside_the_strip;
+    };
+    const Layer LAYERS[] = {
+        {320, 200, false}, {362, 200, false}, {400, 200, false}, {640, 200, false},
+        {641, 200, false}, {1280, 200, true}, {320, 210, false}, {320, 240, true},
+    };
+    for (const auto [width, height, beside_the_strip] : LAYERS) {
+        // A window of the layer's own size, through which any layer can be had.
+        const int rowbytes = (width + 3) & ~3;
+        VID_RequestSize({width, height, rowbytes, width, height, rowbytes});
+        SCR_UpdateScreen();
+        Draw_ConsoleBackground(vid.layerheight);
+        const Bytes stamped(vid.layerbuffer, vid.layerbuffer + vid.layerheight * vid.layerrowbytes);
+        const auto text_shown = [&] {
+            int shown = 0;
+            for (int y = 0; y < vid.layerheight; y++) {
+                for (int x = 0; x < vid.layerwidth; x++) {
+                    const size_t at = y * vid.layerrowbytes + x;
+                    shown += stamped[at] != BACKGROUND && vid.layerbuffer[at] == stamped[at];
+                }
+            }
+            return shown;
+        };
+        const int whole_text = text_shown();
+        ASSERT_GT(whole_text, 0) << width << 'x' << height;
+
+        int screens_showing_it = 0;
+        for (int screen = 1; screen <= static_cast<int>(MenuState::ServerList); screen++) {
+            Menu_Open(static_cast<MenuState>(screen));
+            SCR_UpdateScreen();
+            const int shown = text_shown();
+            EXPECT_TRUE(shown == 0 || shown == whole_text)
+                << width << 'x' << height << ", screen " << screen << ": " << shown;
+            screens_showing_it += shown == whole_text;
+            if (beside_the_strip) {
+                EXPECT_EQ(shown, whole_text) << width << 'x' << height << ", screen " << screen;
+            }
+        }
+        EXPECT_GT(screens_showing_it, 0) << width << 'x' << height;
+        Execute("toggleconsole");
+        SCR_UpdateScreen();
+        EXPECT_EQ(text_shown(), whole_text) << width << 'x' << height << ", console";
     }
 }
 
