@@ -134,7 +134,7 @@ bool COM_CopyFile(const std::string& source, const std::string& destination)
 
 // The file's copy in the cache directory, brought up to date; or the file itself, when the cache
 // has no folder for it or cannot be written.
-std::string CachedCopy(const std::string& path, int64_t written)
+std::string CachedCopy(const std::string& path, FileTime written)
 {
     std::string copy = filesystem.cachedir + path.substr(HasDrive(path) ? 2 : 0);
     if (Sys_FileTime(copy) < written && !COM_CopyFile(path, copy))

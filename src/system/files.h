@@ -9,10 +9,26 @@
 
 std::FILE* Sys_OpenFile(const std::string& path, const char* mode);
 
-// When a regular file was last written, in nanoseconds since 1970 and as finely as the file system
-// keeps it; nothing for a folder or a missing file. Whole seconds would make a file written twice
-// within one second look unchanged.
-std::optional<int64_t> Sys_FileTime(const std::string& path);
+// When a file was last written: seconds since 1970, negative before it, and the nanoseconds into
+// that second. Whole seconds alone would make a file written twice within one second look
+// unchanged, and a count of nanoseconds would end in 2262, long before the systems' own times do.
+struct FileTime {
+    int64_t seconds = 0;
+    int32_t nanoseconds = 0; // 0 to 999'999'999
+
+    bool operator==(const FileTime&) const = default;
+    bool operator<(const FileTime& later) const
+    {
+        return seconds < later.seconds ||
+               (seconds == later.seconds && nanoseconds < later.nanoseconds);
+    }
+};
+
+// As finely as the file system keeps it; nothing for a folder or a missing file.
+std::optional<FileTime> Sys_FileTime(const std::string& path);
+
+// Dates a regular file as written at that time, or as near to it as its file system can keep.
+bool Sys_SetFileTime(const std::string& path, FileTime time);
 
 // Returns once what was written to the stream has reached the disk.
 bool Sys_SyncFile(std::FILE* stream);

@@ -2,6 +2,7 @@
 #include "core/filesystem.h"
 #include "formats/archive.h"
 #include "support/support.h"
+#include "system/files.h"
 
 #include <gmock/gmock.h>
 
@@ -9,6 +10,11 @@
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+
+static void PrintTo(const FileTime& time, std::ostream* out)
+{
+    *out << time.seconds << " s " << time.nanoseconds << " ns";
+}
 
 namespace {
 
@@ -155,6 +161,29 @@ TEST_F(FileSystem, ACacheCopyOlderByLessThanASecondIsReplaced)
 
         EXPECT_EQ(Load("config.cfg"), loaded) << file_written.count();
         EXPECT_EQ(dir.Read(cached + "config.cfg"), loaded) << file_written.count();
+    }
+}
+
+// Dates within those that ext4 keeps, 1901 to 2446.
+TEST_F(FileSystem, FileDatesAreKeptAndOrderedFarFromToday)
+{
+    const FileTime dates[] = {
+        {-2'000'000'000, 0},          // 1906
+        {-1, 999'999'999},            // just before 1970
+        {0, 0},                       // 1970
+        {1'704'067'200, 0},           // 2024
+        {9'223'372'036, 854'775'808}, // just after 2262, beyond a count of nanoseconds
+        {13'569'465'600, 1},          // 2400
+    };
+    dir.Write("kx1/file", "");
+    const std::string file = dir.Path() + "/kx1/file";
+    std::optional<FileTime> earlier;
+    for (const FileTime& date : dates) {
+        ASSERT_TRUE(Sys_SetFileTime(file, date));
+        const std::optional<FileTime> kept = Sys_FileTime(file);
+        EXPECT_EQ(kept, date) << date.seconds;
+        EXPECT_LT(earlier, kept) << date.seconds;
+        earlier = kept;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,13 +13,18 @@ std::FILE* Sys_OpenFile(const std::string& path, const char* mode)
     return std::fopen(path.c_str(), mode);
 }
 
-std::optional<int64_t> Sys_FileTime(const std::string& path)
+std::optional<FileTime> Sys_FileTime(const std::string& path)
 {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    constexpr int64_t NANOSECONDS = 1'000'000'000;
-    return int64_t{status.st_mtim.tv_sec} * NANOSECONDS + status.st_mtim.tv_nsec;
+    return FileTime{status.st_mtim.tv_sec, static_cast<int32_t>(status.st_mtim.tv_nsec)};
+}
+
+bool Sys_SetFileTime(const std::string& path, FileTime time)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {time.seconds, time.nanoseconds}}; // read, written
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 bool Sys_SyncFile(std::FILE* stream)
