@@ -125,20 +125,53 @@ bool IsContainedName(std::string_view name)
            ('/' + path + '/').find("/../") == std::string::npos;
 }
 
-// Atomic, because half a copy would be newer than its source and so pass for a good one.
+// Atomic, so that an interrupted copy leaves the one before it whole.
 bool COM_CopyFile(const std::string& source, const std::string& destination)
 {
     const auto data = COM_ReadWholeFile(source);
     return data && COM_ReplaceFile(destination, *data) == WriteResult::Written;
 }
 
+// A time in whole seconds may come from a file system that keeps no finer, or only every other
+// second (FAT), and a file written again within that span keeps its time.
+constexpr int64_t COARSE_TICK_SECONDS = 2;
+
+// Whether a copy made at `copied` came after every write that could have left its original dated
+// `written`. The two are compared at the coarser of their precisions.
+bool CopiedAfterLastWrite(FileTime written, FileTime copied)
+{
+    if (written.nanoseconds != 0 && copied.nanoseconds != 0)
+        return written < copied;
+    // As unsigned numbers, so that the difference cannot overflow.
+    return copied.seconds > written.seconds &&
+           static_cast<uint64_t>(copied.seconds) - static_cast<uint64_t>(written.seconds) >=
+               COARSE_TICK_SECONDS;
+}
+
+// A date that the original does not have, at any file system's precision.
+FileTime OtherThan(FileTime written)
+{
+    written.seconds += written.seconds < 0 ? COARSE_TICK_SECONDS : -COARSE_TICK_SECONDS;
+    return written;
+}
+
 // The file's copy in the cache directory, brought up to date; or the file itself, when the cache
-// has no folder for it or cannot be written.
+// has no folder for it or cannot be written. A copy carries its original's date, and any other
+// date on either means that the original has changed since, to a newer file or to an older one.
+// A copy made within its original's last tick carries another date, so the next look copies again.
 std::string CachedCopy(const std::string& path, FileTime written)
 {
     std::string copy = filesystem.cachedir + path.substr(HasDrive(path) ? 2 : 0);
-    if (Sys_FileTime(copy) < written && !COM_CopyFile(path, copy))
+    if (Sys_FileTime(copy) == written)
+        return copy;
+    if (!COM_CopyFile(path, copy))
         return path;
+    const std::optional<FileTime> copied = Sys_FileTime(copy);
+    const bool lasting = copied && CopiedAfterLastWrite(written, *copied);
+    if (!Sys_SetFileTime(copy, lasting ? written : OtherThan(written))) {
+        Sys_RemoveFile(copy); // its own date could pass for the original's
+        return path;
+    }
     return copy;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 
 using testing::ElementsAre;
@@ -119,59 +120,91 @@ TEST_F(FileSystem, ADamagedArchiveIsFatalAndNamed)
     }
 }
 
-TEST_F(FileSystem, LooseFilesAreReadThroughTheCache)
-{
-    const std::string cached = "cache" + dir.Path() + "/kx1/";
-    dir.Write("kx1/a", "original");
-    dir.Write("kx1/b", "original");
-    dir.Write("kx1/sub/c", "original");
-    dir.Write(cached + "b", "newer copy");
-    dir.Mount({"-cachedir", dir.Path() + "/cache"});
+// A cache that holds the folder of "kx1/config.cfg" but not of "kx1/sub/c".
+class CachedFileSystem : public FileSystem {
+protected:
+    CachedFileSystem()
+    {
+        std::filesystem::create_directories(dir.Path() + "/cache" + dir.Path() + "/kx1");
+        dir.Mount({"-cachedir", dir.Path() + "/cache"});
+    }
 
-    EXPECT_EQ(Load("a"), "original");
-    EXPECT_EQ(dir.Read(cached + "a"), "original");
-    EXPECT_EQ(Load("b"), "newer copy");
-    EXPECT_EQ(Load("sub/c"), "original"); // which has no folder in the cache
-}
+    // Writes a loose file of the game folder, or its copy in the cache, and dates it.
+    void Write(const std::string& name, const char* text, FileTime date) const
+    {
+        dir.Write(name, text);
+        ASSERT_TRUE(Sys_SetFileTime(dir.Path() + '/' + name, date)) << name;
+    }
 
-// A session may end within the second in which it began and copied its config.cfg to the cache.
-TEST_F(FileSystem, ACacheCopyOlderByLessThanASecondIsReplaced)
+    FileTime DateOf(const std::string& name) const
+    {
+        return Sys_FileTime(dir.Path() + '/' + name).value_or(FileTime{-1, -1});
+    }
+
+    const std::string original = "kx1/config.cfg";
+    const std::string copy = "cache" + dir.Path() + "/kx1/config.cfg";
+};
+
+// 2024-01-01, in whole seconds as FAT or an old file system keeps them.
+constexpr FileTime LAST_YEAR{1'704'067'200, 0};
+constexpr int64_t DAY = 86'400;
+
+TEST_F(CachedFileSystem, ACopyServesOnlyWhileItHasItsOriginalsDate)
 {
-    using namespace std::chrono_literals;
     struct Case {
-        std::chrono::milliseconds file_written, copy_written;
+        const char* what;
+        FileTime original, copy;
         const char* loaded;
     };
-    const Case cases[] = {
-        {600ms, 200ms, "rewritten"},
-        {200ms, 600ms, "copy"},
+    const auto at = [](int64_t seconds, int32_t nanoseconds = 0) {
+        return FileTime{LAST_YEAR.seconds + seconds, nanoseconds};
     };
-
-    const std::string cached = "cache" + dir.Path() + "/kx1/";
-    dir.Mount({"-cachedir", dir.Path() + "/cache"});
-    for (const auto& [file_written, copy_written, loaded] : cases) {
-        dir.Write("kx1/config.cfg", "rewritten");
-        dir.Write(cached + "config.cfg", "copy");
-        const std::filesystem::path file = dir.Path() + "/kx1/config.cfg";
-        const std::filesystem::path copy = dir.Path() + '/' + cached + "config.cfg";
-        const auto second =
-            std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(file));
-        std::filesystem::last_write_time(file, second + file_written);
-        std::filesystem::last_write_time(copy, second + copy_written);
-
-        EXPECT_EQ(Load("config.cfg"), loaded) << file_written.count();
-        EXPECT_EQ(dir.Read(cached + "config.cfg"), loaded) << file_written.count();
+    const Case cases[] = {
+        {"dated as its original", at(0), at(0), "copy"},
+        {"original written since", at(0), at(-DAY), "original"},
+        {"original restored from an older backup", at(0), at(DAY), "original"},
+        {"original written again in the second of the copy", at(0), at(0, 400'000'000), "original"},
+        {"older by less than a second", at(0, 600'000'000), at(0, 200'000'000), "original"},
+        {"original from the year 2400", {13'569'465'600, 5}, at(0), "original"},
+    };
+    for (const auto& [what, original_date, copy_date, loaded] : cases) {
+        Write(original, "original", original_date);
+        Write(copy, "copy", copy_date);
+        EXPECT_EQ(Load("config.cfg"), loaded) << what;
+        EXPECT_EQ(dir.Read(copy), loaded) << what;
     }
+}
+
+TEST_F(CachedFileSystem, ACopyTakesItsOriginalsDateOnlyOnceTheOriginalCanNoLongerKeepIt)
+{
+    for (const FileTime& written : {LAST_YEAR, FileTime{LAST_YEAR.seconds, 5}}) {
+        Write(original, "written last year", written);
+        EXPECT_EQ(Load("config.cfg"), "written last year");
+        EXPECT_EQ(DateOf(copy), written);
+    }
+
+    // Rewritten within a whole second, the original keeps its date: so must not its copy.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const FileTime this_second{std::chrono::floor<std::chrono::seconds>(now).count(), 0};
+    for (const char* text : {"first", "second", "third"}) {
+        Write(original, text, this_second);
+        EXPECT_EQ(Load("config.cfg"), text);
+        EXPECT_EQ(dir.Read(copy), text);
+        EXPECT_NE(DateOf(copy), this_second);
+    }
+
+    dir.Write("kx1/sub/c", "original"); // which has no folder in the cache
+    EXPECT_EQ(Load("sub/c"), "original");
 }
 
 // Dates within those that ext4 keeps, 1901 to 2446.
 TEST_F(FileSystem, FileDatesAreKeptAndOrderedFarFromToday)
 {
     const FileTime dates[] = {
-        {-2'000'000'000, 0},          // 1906
-        {-1, 999'999'999},            // just before 1970
-        {0, 0},                       // 1970
-        {1'704'067'200, 0},           // 2024
+        {-2'000'000'000, 0}, // 1906
+        {-1, 999'999'999},   // just before 1970
+        {0, 0},              // 1970
+        LAST_YEAR,
         {9'223'372'036, 854'775'808}, // just after 2262, beyond a count of nanoseconds
         {13'569'465'600, 1},          // 2400
     };

@@ -66,6 +66,23 @@ TEST_F(Headless, AFatalErrorExitsWithOne)
     EXPECT_THAT(dir.Read("err"), HasSubstr("Only one of -dedicated or -listen can be specified"));
 }
 
+// A config.cfg put back from a backup keeps its older date, which no copy in the cache has: it is
+// the one read, and the one written again.
+TEST_F(Headless, ASettingsFileRestoredFromABackupIsTheOneRead)
+{
+    LinkSampleGame(dir);
+    const std::string script =
+        "mkdir -p cache$PWD/kx1\n"
+        "play() { echo \"$1; quit\" | game -basedir $PWD -cachedir cache; }\n"
+        "play 'sensitivity 5' && cp -p kx1/config.cfg backup.cfg\n"
+        "play 'sensitivity 9' && play '' && cp -p backup.cfg kx1/config.cfg\n"
+        "play sensitivity";
+    EXPECT_EQ(Shell(script), 0);
+    EXPECT_THAT(dir.Read("err"), HasSubstr("\"sensitivity\" is \"5\"\n"));
+    EXPECT_THAT(dir.Read("kx1/config.cfg"), HasSubstr("sensitivity \"5\"\n"));
+    EXPECT_TRUE(dir.Has("cache" + dir.Path() + "/kx1/config.cfg"));
+}
+
 // A start looks the machine's own name up, and a name server that never answers holds none up.
 TEST_F(Headless, StartsAndQuitsAtOnceBehindASilentNameServer)
 {
