@@ -141,6 +141,14 @@ std::string_view Con_Line(int number)
             static_cast<size_t>(con_linewidth)};
 }
 
+int Con_OldestTextLine()
+{
+    int line = con_current - con_totallines + 1;
+    while (line <= con_current && Con_Line(line).find_first_not_of(' ') == std::string_view::npos)
+        line++;
+    return line;
+}
+
 void Con_Print(std::string_view text)
 {
     con_backscroll = 0;

@@ -30,6 +30,11 @@ void Con_CheckResize(int layer_width);
 // The con_linewidth characters of a line; the high bit selects the coloured character set.
 std::string_view Con_Line(int number);
 
+// The number of the oldest line in the ring that is not blank, or con_current + 1 when none is.
+// Above it lie the blank lines of a ring that has not filled since it started, was reshaped for a
+// new width or was cleared.
+int Con_OldestTextLine();
+
 // To the debugger output only.
 PRINTF_LIKE(1) void Sys_Printf(const char* format, ...);
 

@@ -72,10 +72,10 @@ int TextRows(int lines)
     return std::max((lines - 2 * GLYPH_SIZE) / GLYPH_SIZE, 0);
 }
 
-// As far back as the top row can go without passing the oldest line that the ring keeps.
+// As far back as the top row can go without passing the oldest line that holds text.
 int BackscrollLimit(int lines)
 {
-    return std::max(con_totallines - TextRows(lines), 0);
+    return std::max(con_current - Con_OldestTextLine() + 1 - TextRows(lines), 0);
 }
 
 void Con_DrawConsole(int lines)

@@ -16,7 +16,7 @@ void Con_InitView();
 void Con_ToggleConsole_f();
 
 // The furthest that `con_backscroll` may go at the console's present height: there the top row
-// shows the oldest line that the ring keeps.
+// shows the oldest line that holds text.
 int Con_BackscrollLimit();
 
 // Slides the console towards where it belongs at `speed` rows a second, and tidies up the frame

@@ -56,6 +56,16 @@ std::vector<int> OldestKeptLines(size_t rows)
     return lines;
 }
 
+// The number of the oldest of them that the ring holds.
+int OldestNumberedLineKept()
+{
+    for (int line = con_current - con_totallines + 1; line <= con_current; line++) {
+        if (Con_Line(line).starts_with("line "))
+            return std::stoi(std::string(Con_Line(line).substr(5, 3)));
+    }
+    return 0;
+}
+
 // The numbers of the lines that the console shows, from its top row down.
 std::vector<int> NumberedLinesShown()
 {
@@ -220,6 +230,7 @@ TEST_F(Keys, HistorySkipsEmptyLinesAndTabCompletes)
 TEST_F(Keys, ScrollingBackStaysInsideTheText)
 {
     StartAtConsole();
+    PrintNumberedLines();
     Tap({K_PGUP, K_PGUP, K_MWHEELDOWN});
     EXPECT_EQ(con_backscroll, 2);
     Tap({K_END, K_PGDN});
@@ -243,6 +254,36 @@ TEST_F(Keys, ScrollingBackStaysInsideTheText)
     }
     Tap(K_PGUP);
     EXPECT_EQ(con_backscroll, 0);
+}
+
+// A wider ring keeps fewer lines: on a narrower layer again, the ring has blank lines above them,
+// which scrolling back does not reach. Nor does it reach the blank ring of a fresh start.
+TEST_F(Keys, ScrollingBackStopsAtTheOldestLineWithText)
+{
+    StartAtConsole();
+    Execute("clear");
+    Con_Print("line 001\nline 002\n");
+    Tap(K_HOME);
+    EXPECT_EQ(NumberedLinesShown(), std::vector<int>({1, 2}));
+
+    struct Change {
+        int wide_width, wide_height, narrow_width, narrow_height;
+    };
+    for (const auto [wide_width, wide_height, narrow_width, narrow_height] :
+         {Change{1912, 1053, 800, 600}, {1920, 1080, 320, 200}}) {
+        Resize(wide_width, wide_height);
+        PrintNumberedLines();
+        const int wide_lines = con_totallines;
+        Resize(narrow_width, narrow_height);
+        ASSERT_GT(con_totallines, wide_lines);
+
+        Tap(K_HOME);
+        const std::vector<int> oldest = NumberedLinesShown();
+        ASSERT_FALSE(oldest.empty()) << narrow_width;
+        EXPECT_EQ(oldest.front(), OldestNumberedLineKept()) << narrow_width;
+        Tap(K_PGDN);
+        EXPECT_EQ(NumberedLinesShown().front(), oldest.front() + 2) << narrow_width;
+    }
 }
 
 // HOME, pressed while the console is still opening, goes further back than the open console can.
