@@ -12,6 +12,10 @@ AddressMatch WINS_CompareAddresses(const NetAddress& a, const NetAddress& b);
 
 std::string NET_DottedText(const HostAddress& host);
 
+// This machine's address for others to type, empty while unknown. A lookup of its name that
+// answered too late for start-up is taken here, as wherever the local address is read.
+std::string NET_LocalAddressText();
+
 // "10.0.0.5:26000", or for IPv6 all eight groups: "[0:0:0:0:0:ffff:a00:5]:26000".
 std::string WINS_AddressToText(const NetAddress& address);
 

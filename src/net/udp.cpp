@@ -37,11 +37,9 @@ struct {
     std::optional<HostAddress> local_host;
 } udp;
 
-// Known once a lookup of the machine's name finds an IPv4 address, which a later call may take.
-void WINS_GetLocalAddress()
+// The first IPv4 address that a lookup of the machine's name found becomes the local address.
+void UseLocalAddress(const std::optional<std::vector<NetAddress>>& found)
 {
-    const std::optional<std::vector<NetAddress>> found =
-        udp.local_host ? std::nullopt : Sys_MachineAddresses(LOCAL_LOOKUP_SECONDS);
     for (const NetAddress& address : found.value_or(std::vector<NetAddress>{})) {
         if (address.family == AddressFamily::IPv4) {
             udp.local_host = address.host;
@@ -49,6 +47,21 @@ void WINS_GetLocalAddress()
             return;
         }
     }
+}
+
+// Known once a lookup of the machine's name finds an IPv4 address.
+void WINS_GetLocalAddress()
+{
+    if (!udp.local_host)
+        UseLocalAddress(Sys_MachineAddresses(LOCAL_LOOKUP_SECONDS));
+}
+
+// The local address, as it stands once a lookup that answered after its wait has been taken.
+const std::optional<HostAddress>& LocalHost()
+{
+    if (!udp.local_host)
+        UseLocalAddress(Sys_LateMachineAddresses());
+    return udp.local_host;
 }
 
 void NameHostAfter(const std::string& machine)
@@ -195,7 +208,7 @@ bool WINS_Broadcast(Socket socket, ByteSpan bytes)
 NetAddress WINS_GetSocketAddress(Socket socket)
 {
     NetAddress address = Sys_SocketAddress(socket).value_or(NetAddress{});
-    const HostAddress local = udp.local_host.value_or(ANY_IPV6);
+    const HostAddress local = LocalHost().value_or(ANY_IPV6);
     if (address.family == AddressFamily::IPv4) {
         if (address.host == ANY_IPV4 || address.host == LOOPBACK_IPV4)
             address.host = MappedHost(IPv4Part(local));
@@ -213,7 +226,7 @@ std::string WINS_GetNameOfAddress(const NetAddress& address)
 std::optional<NetAddress> WINS_ResolveHostName(const std::string& text, Lookup lookup)
 {
     if (NET_IsPartialAddress(text))
-        return WINS_CompletePartialAddress(text, udp.local_host.value_or(ANY_IPV6), net_hostport);
+        return WINS_CompletePartialAddress(text, LocalHost().value_or(ANY_IPV6), net_hostport);
 
     const std::vector<NetAddress> found = Sys_ResolveHost(text, lookup);
     if (found.empty())
@@ -226,6 +239,12 @@ std::optional<NetAddress> WINS_ResolveHostName(const std::string& text, Lookup l
 }
 
 } // namespace
+
+std::string NET_LocalAddressText()
+{
+    LocalHost();
+    return net_tcpipaddress;
+}
 
 const NetLanDriver udp_driver{
     .Init = WINS_Init,

@@ -214,3 +214,11 @@ std::optional<std::vector<NetAddress>> Sys_MachineAddresses(double wait_seconds)
         return std::nullopt;
     return answer.get();
 }
+
+std::optional<std::vector<NetAddress>> Sys_LateMachineAddresses()
+{
+    std::future<std::vector<NetAddress>>& answer = machine_lookup.answer;
+    if (!answer.valid() || answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
+}

@@ -82,3 +82,7 @@ std::optional<std::string> Sys_MachineName();
 // lookup began at most. The lookup goes on after a call that it outlasts and no second one starts
 // meanwhile: the first call after its answer has come takes that, and the next looks again.
 std::optional<std::vector<NetAddress>> Sys_MachineAddresses(double wait_seconds);
+
+// The answer of the lookup that a call above left running, once it has come, taken as that call
+// would take it. Never waits, and never starts a lookup.
+std::optional<std::vector<NetAddress>> Sys_LateMachineAddresses();

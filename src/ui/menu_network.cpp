@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/command.h"
 #include "core/text.h"
+#include "net/address.h"
 #include "net/net.h"
 #include "net/search.h"
 #include "sound/sound.h"
@@ -183,7 +184,7 @@ void Menu_DrawLanConfig()
 
     Menu_Print(left, 32, Hosting() ? "New Game - TCP/IP" : "Join Game - TCP/IP");
     Menu_Print(x, 52, "Address:");
-    Menu_Print(value_x, 52, net_tcpipaddress);
+    Menu_Print(value_x, 52, NET_LocalAddressText());
     Menu_Print(x, LAN_ROW_Y[ROW_PORT], "Port");
     Menu_DrawField(value_x, LAN_ROW_Y[ROW_PORT], MAX_PORT_DIGITS + 1, std::to_string(menu_lan_port),
                    menu_lan_cursor == ROW_PORT);

@@ -244,12 +244,11 @@ TEST(Udp, StartsAtOnceBehindASilentNameServerFindsServersAndTakesItsLateAnswer)
     network.Serve();
     EXPECT_THAT(Command("slist", 1.7), HasSubstr("Far             harbour          0/ 4\n=="));
 
+    // Whatever reads the address next takes the late answer.
     EXPECT_EQ(name_server.Answer({10, 7, 0, 1}), 2); // one lookup, for both families
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    sim_clock.tick = nullptr;
-    Cmd_ExecuteString("listen 0", CommandSource::Console);
-    Cmd_ExecuteString("listen 1", CommandSource::Console);
-    EXPECT_EQ(net_tcpipaddress, "10.7.0.1");
+    EXPECT_EQ(Resolve("5"), "[0:0:0:0:0:ffff:a07:5]:26000");
+    EXPECT_EQ(NET_LocalAddressText(), "10.7.0.1");
     EXPECT_EQ(name_server.Answer({10, 7, 0, 1}), 0); // and none since
 }
 
