@@ -67,17 +67,23 @@ std::optional<std::string> ReverseLookup(const NativeAddress& native)
 }
 
 // Runs the work on a thread of its own, which owns everything that it touches, since it may outlive
-// the caller's interest by as long as the name servers take. Invalid when no thread is to be had.
+// the caller's interest by as long as the name servers take. The thread holds the sockets up for
+// itself: stopped meanwhile, they stay up until it returns, or until the process ends if it never
+// does. Invalid when no thread is to be had.
 template <typename Work>
 std::future<std::invoke_result_t<Work>> RunApart(Work work)
 {
     std::promise<std::invoke_result_t<Work>> promise;
     std::future answer = promise.get_future();
+    if (!Sys_StartSockets())
+        return {};
     try {
         std::thread([work = std::move(work), promise = std::move(promise)]() mutable {
             promise.set_value(work());
+            Sys_StopSockets();
         }).detach();
     } catch (const std::system_error&) {
+        Sys_StopSockets();
         return {};
     }
     return answer;
