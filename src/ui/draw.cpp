@@ -127,8 +127,8 @@ void Draw_CharToConback(Canvas conback, int64_t left, int top, int num)
     }
 }
 
-// A rectangle, to the right and bottom edges but not including them.
-struct LayerArea {
+// A rectangle of pixels, to the right and bottom edges but not including them.
+struct PixelArea {
     int left = 0;
     int top = 0;
     int right = 0;
@@ -137,7 +137,7 @@ struct LayerArea {
 
 struct StampedPicture {
     Bytes pixels;
-    LayerArea text; // in the picture's own pixels: where the stamp changed it
+    PixelArea changed; // the picture's own pixels that the stamp changed
 };
 
 // The picture's pixels with the version text in the bottom right corner.
@@ -161,7 +161,7 @@ StampedPicture StampVersion(const Picture& picture)
                            left + across(GLYPH_SIZE * place), top, text[place]);
     }
 
-    LayerArea& area = stamped.text = {picture.width, picture.height, 0, 0};
+    PixelArea& area = stamped.changed = {picture.width, picture.height, 0, 0};
     for (int y = 0; y < picture.height; y++) {
         for (int x = 0; x < picture.width; x++) {
             if (stamped.pixels[y * picture.width + x] != picture.Row(y)[x])
@@ -216,14 +216,15 @@ public:
 
     int SourceColumn(int x) const { return static_cast<int>(x * step_ >> FRACTION_BITS); }
 
-    // Where the layer shows an area of the picture.
-    LayerArea Showing(const LayerArea& area) const
+    // The layer's pixels that show an area of the picture's.
+    PixelArea OnLayer(const PixelArea& in_picture) const
     {
         const auto column = [this](int x) { return SourceColumn(x); };
         const auto row = [this](int y) { return SourceRow(y); };
-        return {FirstShowing(layer_.width, area.left, column), FirstShowing(lines_, area.top, row),
-                FirstShowing(layer_.width, area.right, column),
-                FirstShowing(lines_, area.bottom, row)};
+        return {FirstShowing(layer_.width, in_picture.left, column),
+                FirstShowing(lines_, in_picture.top, row),
+                FirstShowing(layer_.width, in_picture.right, column),
+                FirstShowing(lines_, in_picture.bottom, row)};
     }
 
 private:
@@ -324,11 +325,11 @@ void Draw_VersionTextOnConsole(int lines)
     const StampedPicture& stamped = ConsolePicture().stamped;
     const Canvas layer = Layer();
     const ConbackStretch stretch(plain, layer, lines);
-    const LayerArea place = stretch.Showing(stamped.text);
+    const PixelArea on_layer = stretch.OnLayer(stamped.changed);
     const auto each_pixel = [&](auto visit) {
-        for (int y = place.top; y < place.bottom; y++) {
+        for (int y = on_layer.top; y < on_layer.bottom; y++) {
             const int64_t row = int64_t{stretch.SourceRow(y)} * plain.width;
-            for (int x = place.left; x < place.right; x++) {
+            for (int x = on_layer.left; x < on_layer.right; x++) {
                 if (!visit(layer.Row(y)[x], row + stretch.SourceColumn(x)))
                     return false;
             }
