@@ -112,6 +112,8 @@ void Host_Spawn_f()
 
 void Host_Begin_f()
 {
-    if (TakeStep(SignonStep::Begin, "begin", nullptr))
+    if (TakeStep(SignonStep::Begin, "begin", nullptr)) {
         current_client->spawned = true;
+        current_client->netconnection->patience = 0; // net_messagetimeout's, from now on
+    }
 }

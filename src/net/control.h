@@ -44,8 +44,8 @@ private:
 // returns its code: -1 when it has none.
 std::optional<int> Datagram_OpenControlPacket(const Datagram& datagram);
 
-// The server's side: answers the waiting requests until one makes a connection, which it returns.
-// Called until it returns null, it answers at most 64 in all.
+// The server's side: answers the waiting requests, then returns the next offered connection whose
+// peer has answered. Called until it returns null, it answers at most 64 requests in all.
 VSocket* Datagram_AnswerControlRequest();
 
 // The client's side. Waits up to 7.5 seconds.

@@ -5,13 +5,11 @@
 #include "net/datagram.h"
 #include "net/driver.h"
 #include "net/hooks.h"
+#include "net/offers.h"
 
 #include <algorithm>
 
 namespace {
-
-// For this long, a repeated request means that the acceptance was lost.
-constexpr double REPEATED_REQUEST_SECONDS = 2;
 
 // Requests answered in one round of calls, the calls that end with no new connection. A server asks
 // once a frame, and answers everything that has come since, but a flood costs it no more than this.
@@ -69,97 +67,61 @@ void AnswerRuleInfo(const Request& request)
     request.Answer(reply);
 }
 
-void Accept(const Request& request, const VSocket& connection)
-{
-    const int port = net_landriver->GetSocketAddress(connection.datagram.socket).port;
-    request.Answer(ControlPacket(CTRL_REP_ACCEPT).Long(port));
-}
-
 void Reject(const Request& request, std::string_view reason)
 {
     request.Answer(ControlPacket(CTRL_REP_REJECT).String(reason));
 }
 
-// A request from the port of a connection made moments ago means that the acceptance was lost. A
-// host may hold a connection on each of its ports, as players behind one router do, and since a
-// request's sender may be forged, none of them that is still heard from is ever ended by one. A
-// silent one belongs to a player whose game has restarted: it is closed, and his next try is
-// served once the server has dropped his former self.
-bool HandleKnownHost(const Request& request)
+// A host may hold a connection on each of its ports, as players behind one router do, and since a
+// request's sender may be forged, none that is still heard is ever ended by one. A silent one
+// belongs to a game that has stopped, or to one that no longer hears: it is told so, for in the
+// second case it learns it at once. Returns false when the sender's own connection is heard, and
+// the request must be a forgery or a late copy.
+bool EndSilentConnectionsOfHost(const NetAddress& sender)
 {
-    VSocket* silent = nullptr;
+    bool own_is_heard = false;
     for (VSocket* connection : net_activesockets) {
-        if (connection->driver != &datagram_driver)
+        if (connection->driver != &datagram_driver || !connection->datagram.accepted ||
+            connection->datagram.lost)
             continue;
-        const AddressMatch match = WINS_CompareAddresses(request.sender, connection->datagram.addr);
-        if (match == AddressMatch::Same) {
-            if (net_time - connection->connectTime < REPEATED_REQUEST_SECONDS)
-                Accept(request, *connection);
-            else if (!Datagram_IsAlive(*connection))
-                NET_Close(connection);
-            return true;
-        }
-        if (match == AddressMatch::SameHost && !silent && !Datagram_IsAlive(*connection))
-            silent = connection;
+        const AddressMatch match = WINS_CompareAddresses(sender, connection->datagram.addr);
+        if (match == AddressMatch::Different)
+            continue;
+        if (!Datagram_IsHeard(*connection))
+            Datagram_End(*connection);
+        else if (match == AddressMatch::Same)
+            own_is_heard = true;
     }
-    NET_Close(silent);
-    return silent != nullptr;
+    return !own_is_heard;
 }
 
-// The connection that a newcomer takes over when the server is full: the oldest of those that
-// have never answered, which may be a stranger's forgery. One that has answered is somebody's.
-VSocket* OldestUnanswered()
-{
-    const auto unanswered = [](const VSocket* connection) {
-        return connection->driver == &datagram_driver && connection->datagram.accepted &&
-               !connection->datagram.answered;
-    };
-    const auto oldest = std::ranges::find_if(net_activesockets.rbegin(), net_activesockets.rend(),
-                                             unanswered); // the list is newest first
-    return oldest != net_activesockets.rend() ? *oldest : nullptr;
-}
-
-VSocket* AnswerConnect(const Request& request)
+void AnswerConnect(const Request& request)
 {
     if (MSG_ReadString() != CTRL_GAME_NAME)
-        return nullptr;
+        return;
     if (MSG_ReadByte() != CTRL_PROTOCOL_VERSION) {
         Reject(request, "Incompatible version.\n");
-        return nullptr;
+        return;
     }
-    if (HandleKnownHost(request))
-        return nullptr;
-
-    VSocket* connection = NET_NewVSocket(datagram_driver);
-    if (VSocket* displaced = connection ? nullptr : OldestUnanswered())
-        connection = &NET_ReplaceVSocket(*displaced);
-    if (!connection) {
+    if (!EndSilentConnectionsOfHost(request.sender) ||
+        Datagram_RepeatOffer(request.socket, request.sender))
+        return;
+    if (!NET_HasFreePlace()) {
         Reject(request, "Server is full.\n");
-        return nullptr;
+        return;
     }
-    connection->datagram.socket = net_landriver->OpenSocket();
-    if (connection->datagram.socket == Socket::None) {
-        NET_FreeVSocket(*connection);
-        return nullptr;
-    }
-    connection->datagram.addr = request.sender;
-    connection->datagram.accepted = true;
-    connection->datagram.lastHeardTime = net_time;
-    connection->address = WINS_AddressToText(request.sender);
-    Accept(request, *connection);
-    return connection;
+    Datagram_MakeOffer(request.socket, request.sender);
 }
 
-VSocket* Answer(const Request& request, const Datagram& datagram)
+void Answer(const Request& request, const Datagram& datagram)
 {
     switch (Datagram_OpenControlPacket(datagram).value_or(-1)) {
-    case CTRL_REQ_CONNECT: return AnswerConnect(request);
+    case CTRL_REQ_CONNECT: AnswerConnect(request); break;
     case CTRL_REQ_SERVER_INFO: AnswerServerInfo(request); break;
     case CTRL_REQ_PLAYER_INFO: AnswerPlayerInfo(request); break;
     case CTRL_REQ_RULE_INFO: AnswerRuleInfo(request); break;
     default: break;
     }
-    return nullptr;
 }
 
 } // namespace
@@ -170,9 +132,10 @@ VSocket* Datagram_AnswerControlRequest()
     for (Datagram datagram; socket != Socket::None && requests_left > 0 &&
                             net_landriver->Read(socket, datagram) == Transfer::Done;) {
         --requests_left;
-        if (VSocket* connection = Answer({socket, datagram.sender}, datagram))
-            return connection;
+        Answer({socket, datagram.sender}, datagram);
     }
+    if (VSocket* connection = Datagram_TakeAnsweredOffer())
+        return connection;
     requests_left = MAX_REQUESTS_PER_ROUND; // the round is over
     return nullptr;
 }

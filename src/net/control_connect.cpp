@@ -71,13 +71,13 @@ bool Handshake(VSocket& connection, const NetAddress& server)
     }
     connection.datagram.addr = server;
     connection.datagram.addr.port = static_cast<uint16_t>(port);
-    // A server flooded with forged requests soon gives the place of a connection that has not
-    // answered to somebody else, and the name may take a second to find: so an empty message
-    // answers at once.
+    // The server seats a client only once it answers on the new port, and the keepalive that it
+    // sends there may have come first and been skipped above, so an empty message answers at once:
+    // before the name of the server, which may take a second to find.
     Datagram_SendUnreliableMessage(connection, {});
     connection.address = net_landriver->GetNameOfAddress(server);
     Con_Printf("Connection accepted\n");
-    connection.lastMessageTime = connection.datagram.lastHeardTime = NET_UpdateTime();
+    connection.lastMessageTime = NET_UpdateTime();
     return true;
 }
 

@@ -5,8 +5,10 @@
 #include "net/address.h"
 #include "net/driver.h"
 #include "net/lan.h"
+#include "net/protocol.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,13 +16,19 @@ constexpr size_t FRAGMENT_SIZE = 1024;
 constexpr size_t MAX_JOINED_SIZE = 16 << 20;
 constexpr double RESEND_SECONDS = 1;
 
-// A real peer acknowledges the first message within a round trip, and is heard every frame once it
-// plays. A connection that has never answered is given up after this long, so that forged connect
-// requests hold nothing for long.
-constexpr double UNANSWERED_SECONDS = 5;
+// At most this much of a gap between two reads counts towards a peer's silence: longer ones are
+// the reader's own pauses, a level load or a busy machine.
+constexpr double LONGEST_LOOK_GAP = 0.5;
 
-// A player loading a level is silent for about as long as that takes.
-constexpr double ALIVE_SECONDS = 3;
+// A client sends every frame once it plays, and a keepalive every five seconds while it loads.
+constexpr double HEARD_SECONDS = 10;
+
+// A game that stopped without a word and has joined again from a new port is let go after this
+// long.
+constexpr double FORMER_SELF_SECONDS = 20;
+
+// Junk that a flood aims at a connection's port is read and discarded, a bounded amount at a time.
+constexpr int MAX_READS_FOR_ANSWER = 64;
 
 struct DatagramHeader {
     uint32_t word; // flags and length
@@ -104,7 +112,7 @@ Outcome TakeFragment(VSocket& connection, uint32_t sequence, ByteSpan data, bool
     Bytes& joined = connection.datagram.recvMessage;
     if (joined.size() + data.size() > MAX_JOINED_SIZE) {
         joined = Bytes();
-        connection.datagram.broken = true;
+        connection.datagram.lost = true;
         return NetResult::Lost;
     }
     ++connection.datagram.recvSeq;
@@ -114,6 +122,17 @@ Outcome TakeFragment(VSocket& connection, uint32_t sequence, ByteSpan data, bool
     NET_SetMessage(joined);
     joined.clear();
     return NetResult::Reliable;
+}
+
+// Whether a datagram is one of a connection's kinds, and whole.
+bool IsConnectionDatagram(ByteSpan bytes)
+{
+    if (bytes.size() < sizeof(DatagramHeader))
+        return false;
+    const uint32_t word = BigLong(ByteReader(bytes).Read<uint32_t>());
+    const size_t length = word & DGFLAG_LENGTH_MASK;
+    return !(word & DGFLAG_CTL) && (word & (DGFLAG_DATA | DGFLAG_ACK | DGFLAG_UNRELIABLE)) &&
+           length >= sizeof(DatagramHeader) && length <= bytes.size();
 }
 
 Outcome TakeDatagram(VSocket& connection, const Datagram& datagram)
@@ -134,8 +153,8 @@ Outcome TakeDatagram(VSocket& connection, const Datagram& datagram)
     const size_t length = word & DGFLAG_LENGTH_MASK;
     if (length < sizeof(DatagramHeader) || length > datagram.bytes.size())
         return std::nullopt;
-    connection.datagram.answered = true;
-    connection.datagram.lastHeardTime = net_time;
+    connection.datagram.quiet = 0;
+    connection.datagram.lastLookTime = net_time;
     const ByteSpan data = reader.Take(static_cast<int64_t>(length - sizeof(DatagramHeader)));
 
     if (word & DGFLAG_UNRELIABLE)
@@ -147,13 +166,31 @@ Outcome TakeDatagram(VSocket& connection, const Datagram& datagram)
     return std::nullopt;
 }
 
+// The peer's first datagram comes before anything on the socket.
+Transfer ReadNext(VSocket& connection, Datagram& datagram)
+{
+    if (connection.datagram.answer.empty())
+        return net_landriver->Read(connection.datagram.socket, datagram);
+    datagram.bytes = std::exchange(connection.datagram.answer, {});
+    datagram.sender = connection.datagram.addr;
+    return Transfer::Done;
+}
+
+void FoundNothing(DatagramLink& link)
+{
+    link.quiet += std::min(net_time - link.lastLookTime, LONGEST_LOOK_GAP);
+    link.lastLookTime = net_time;
+}
+
 NetResult ReadUntilMessage(VSocket& connection)
 {
     static Datagram datagram; // keeps its storage
     for (;;) {
-        const Transfer read = net_landriver->Read(connection.datagram.socket, datagram);
-        if (read == Transfer::NotNow)
+        const Transfer read = ReadNext(connection, datagram);
+        if (read == Transfer::NotNow) {
+            FoundNothing(connection.datagram);
             return NetResult::Nothing;
+        }
         if (read == Transfer::Failed) {
             Con_Printf("Read error\n");
             return NetResult::Lost;
@@ -163,28 +200,85 @@ NetResult ReadUntilMessage(VSocket& connection)
     }
 }
 
+bool IsSameHost(const NetAddress& one, const NetAddress& other)
+{
+    return WINS_CompareAddresses(one, other) != AddressMatch::Different;
+}
+
+// A newer connection of the same host that is heard shows that this one's game has started again.
+bool HasBeenSucceeded(const VSocket& connection)
+{
+    return std::ranges::any_of(net_activesockets, [&](const VSocket* other) {
+        return other->driver == connection.driver && other->datagram.accepted &&
+               other->connectTime > connection.connectTime && !other->datagram.lost &&
+               Datagram_IsHeard(*other) &&
+               IsSameHost(other->datagram.addr, connection.datagram.addr);
+    });
+}
+
+bool HasFallenSilent(const VSocket& connection)
+{
+    const double quiet = connection.datagram.quiet;
+    return (connection.patience > 0 && quiet > connection.patience) ||
+           (quiet > FORMER_SELF_SECONDS && HasBeenSucceeded(connection));
+}
+
 } // namespace
 
 NetResult Datagram_GetMessage(VSocket& connection)
 {
-    if (connection.datagram.broken)
+    if (connection.datagram.lost)
         return NetResult::Lost;
     const bool in_flight = !connection.canSend && !connection.datagram.sendNext;
     if (in_flight && net_time - connection.datagram.lastSendTime > RESEND_SECONDS)
-        SendFragment(connection, net_counters.packetsReSent);
+        Datagram_ResendFragment(connection);
 
     const NetResult result = ReadUntilMessage(connection);
-    if (result == NetResult::Nothing && !connection.datagram.answered &&
-        net_time - connection.datagram.lastHeardTime > UNANSWERED_SECONDS)
+    if (result == NetResult::Nothing && connection.datagram.accepted &&
+        HasFallenSilent(connection)) {
+        connection.datagram.lost = true;
         return NetResult::Lost;
+    }
     if (result != NetResult::Lost && connection.datagram.sendNext)
         Datagram_SendNextFragment(connection);
     return result;
 }
 
-bool Datagram_IsAlive(const VSocket& connection)
+bool Datagram_ResendFragment(VSocket& connection)
 {
-    return net_time - connection.datagram.lastHeardTime < ALIVE_SECONDS;
+    return SendFragment(connection, net_counters.packetsReSent);
+}
+
+AnswerRead Datagram_ReadAnswer(VSocket& connection)
+{
+    static Datagram datagram; // keeps its storage
+    for (int reads = 0; reads < MAX_READS_FOR_ANSWER; ++reads) {
+        const Transfer read = net_landriver->Read(connection.datagram.socket, datagram);
+        if (read != Transfer::Done)
+            return read == Transfer::Failed ? AnswerRead::Failed : AnswerRead::None;
+        if (WINS_CompareAddresses(datagram.sender, connection.datagram.addr) !=
+                AddressMatch::Same ||
+            !IsConnectionDatagram(datagram.bytes))
+            continue;
+        if (BigLong(ByteReader(datagram.bytes).Read<uint32_t>()) & DGFLAG_ACK)
+            TakeDatagram(connection, datagram); // it carries nothing to read later
+        else
+            connection.datagram.answer = datagram.bytes;
+        return AnswerRead::Answered;
+    }
+    return AnswerRead::None;
+}
+
+bool Datagram_IsHeard(const VSocket& connection)
+{
+    return connection.datagram.quiet < HEARD_SECONDS;
+}
+
+void Datagram_End(VSocket& connection)
+{
+    const uint8_t goodbye = svc_disconnect;
+    Datagram_SendUnreliableMessage(connection, {&goodbye, 1});
+    connection.datagram.lost = true;
 }
 
 bool Datagram_SendMessage(VSocket& connection, ByteSpan message)

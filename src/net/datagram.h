@@ -24,6 +24,17 @@ bool Datagram_SendUnreliableMessage(VSocket& connection, ByteSpan message);
 bool Datagram_CanSendMessage(VSocket& connection);
 int Datagram_MaxUnreliableMessageSize();
 
-// Whether the peer has been heard within the last few seconds, or was accepted as recently. A
-// connection that has been accepted and never answers is lost after a few seconds.
-bool Datagram_IsAlive(const VSocket& connection);
+// Sends the fragment in flight again.
+bool Datagram_ResendFragment(VSocket& connection);
+
+// Reads until a datagram of the connection's own kinds comes from its peer, and keeps it for the
+// connection's first read. Whatever else has come is discarded.
+enum class AnswerRead { None, Answered, Failed };
+AnswerRead Datagram_ReadAnswer(VSocket& connection);
+
+// A server's view of a connection that it accepted. Heard means that its reads found the peer
+// within the last ten seconds, which even a client that is loading a level is.
+bool Datagram_IsHeard(const VSocket& connection);
+
+// Tells the peer that the server has let it go, and has the connection's next read report it lost.
+void Datagram_End(VSocket& connection);

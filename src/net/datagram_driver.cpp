@@ -7,6 +7,7 @@
 #include "net/control.h"
 #include "net/datagram.h"
 #include "net/driver.h"
+#include "net/offers.h"
 #include "net/search.h"
 
 namespace {
@@ -74,6 +75,8 @@ bool Datagram_Init(bool /*dedicated*/)
 
 void Datagram_Listen(bool on)
 {
+    if (!on)
+        Datagram_WithdrawOffers();
     net_landriver->Listen(on);
 }
 
@@ -90,6 +93,7 @@ void Datagram_Close(VSocket& connection)
 
 void Datagram_Shutdown()
 {
+    Datagram_WithdrawOffers();
     net_landriver->Shutdown();
 }
 

@@ -39,13 +39,11 @@ inline bool net_listening = false;
 inline std::deque<VSocket*> net_activesockets; // newest first
 inline std::deque<VSocket*> net_freesockets;   // longest unused first
 
-// Null when the pool is empty or the server is full.
-VSocket* NET_NewVSocket(const NetDriver& driver);
+// Whether a record is free and the server has room for one more player.
+bool NET_HasFreePlace();
 
-// Closes a connection and hands its record straight out again, whatever the limit, to a newcomer
-// who takes the place of its peer. The holder finds the record in use by somebody else, as when a
-// record that timed out is handed out again, and lets the old peer go.
-VSocket& NET_ReplaceVSocket(VSocket& connection);
+// Null when there is no free place.
+VSocket* NET_NewVSocket(const NetDriver& driver);
 void NET_FreeVSocket(VSocket& connection);
 
 // Refreshes and returns net_time.

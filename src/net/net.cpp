@@ -112,13 +112,15 @@ struct Delivery {
     VSocket* connection;
     bool sent = false;
     bool acknowledged = false;
+    bool lost = false;
 
-    bool Waiting() const { return !acknowledged && !connection->disconnected; }
+    bool Waiting() const { return !acknowledged && !lost && !connection->disconnected; }
 
     void Advance(const MessageBuffer& message)
     {
         if (!NET_CanSendMessage(connection)) {
-            NET_GetMessage(connection); // for the acknowledgements; the messages no longer matter
+            // for the acknowledgements; the messages no longer matter
+            lost = NET_GetMessage(connection) == NetResult::Lost;
         } else if (sent) {
             acknowledged = true;
         } else {
@@ -164,23 +166,21 @@ void NET_Shutdown()
     VCR_Close();
 }
 
-// Takes the record that has been unused longest. The holder of one that timed out may not have
-// noticed yet, and must not find somebody else's connection in it.
+bool NET_HasFreePlace()
+{
+    return !net_freesockets.empty() &&
+           net_activeconnections < net_hooks.describe_server().maxclients;
+}
+
+// Takes the record that has been unused longest, so that the holder of one that timed out has
+// longest to notice before the record is somebody else's.
 VSocket* NET_NewVSocket(const NetDriver& driver)
 {
-    if (net_freesockets.empty() || net_activeconnections >= net_hooks.describe_server().maxclients)
+    if (!NET_HasFreePlace())
         return nullptr;
     VSocket* connection = net_freesockets.front();
     net_freesockets.pop_front();
     return &HandOut(*connection, driver);
-}
-
-VSocket& NET_ReplaceVSocket(VSocket& connection)
-{
-    const NetDriver& driver = *connection.driver;
-    NET_Close(&connection);
-    std::erase(net_freesockets, &connection);
-    return HandOut(connection, driver);
 }
 
 void NET_FreeVSocket(VSocket& connection)

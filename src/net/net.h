@@ -51,27 +51,32 @@ struct DatagramLink {
     Bytes sendMessage;
     size_t sendOffset = 0; // where the fragment in flight begins
     Bytes recvMessage;     // the fragments joined so far
-    bool broken = false;   // the peer sent a message too large to join
+    bool lost = false;     // too large a message came, or the server has given up on the peer
 
-    // A connect request's sender costs nothing to forge, so a connection counts as somebody's only
-    // once its peer has answered from the address that it was accepted for.
-    bool accepted = false;    // made by this server for a connect request
-    bool answered = false;    // a datagram has come from the peer since the acceptance
-    double lastHeardTime = 0; // of the peer's latest datagram, or of the acceptance before one
+    bool accepted = false; // made by this server for a connect request, and judged by its silence
+    Bytes answer;          // the peer's first datagram, kept for the connection's first read
+
+    // Silence is what the reads found, not the time that passed: a server that stalls has not
+    // looked, and its peers' datagrams wait for it meanwhile.
+    double lastLookTime = 0;
+    double quiet = 0; // seconds in which reads found nothing from the peer
 };
 
 // One connection. Records come from a fixed pool and never move, so a holder's pointer stays valid
-// even when the layer closes the connection itself: on a timeout, or when its host asks to connect
-// again. Its operations then fail until the pool hands the record out again, longest unused first;
-// after that they act on the new connection, so a holder lets go of its pointer once an operation
-// tells it that the connection is lost. A connection that never answered may also be handed out
-// again at once, to a newcomer of a full server; the server, which holds every such record, then
-// drops its former holder before it seats the newcomer.
+// even when the layer closes the connection itself on a timeout. Its operations then fail until
+// the pool hands the record out again, longest unused first; after that they act on the new
+// connection, so a holder lets go of its pointer once an operation tells it that the connection is
+// lost. The server, which holds every record that it accepted, drops a former holder before it
+// seats a newcomer in the same record.
 struct VSocket {
     // For the holder to read.
     std::string address = "UNSET ADDRESS";
     double connectTime = 0; // in net_time
     bool disconnected = true;
+
+    // For the holder to set: seconds of silence after which the connection is reported lost, or 0
+    // to leave it to net_messagetimeout. Only connections made for connect requests heed it.
+    double patience = 0;
 
     const NetDriver* driver = nullptr;
     double lastMessageTime = 0;

@@ -17,6 +17,10 @@ namespace {
 // Server information of this size leaves a bounded message too little room for anything else.
 constexpr int SERVERINFO_LIMIT = MAX_RELIABLE_MESSAGE - 64;
 
+// A client that has not entered the game is let go once it has been silent this long. Even while
+// it loads a level, it sends a keepalive every five seconds.
+constexpr double SIGNON_PATIENCE = 20;
+
 // No player has this many, so the slot's frags are sent again.
 constexpr int UNKNOWN_FRAGS = -999999;
 
@@ -135,6 +139,7 @@ void SV_SendServerInfo(ClientSlot& client)
     }
     client.send_signon = true;
     client.spawned = false;
+    client.netconnection->patience = SIGNON_PATIENCE;
     client.offered_expanded = false; // the offer was the last level's
     client.signon_step = SignonStep::PreSpawn;
 }

@@ -51,8 +51,9 @@ bool FlushOnce()
             SV_DiscardReliable(client);
         else if (NET_CanSendMessage(client.netconnection))
             SV_SendReliable(client);
-        else
-            NET_GetMessage(client.netconnection); // lets the acknowledgement in
+        else if (NET_GetMessage(client.netconnection) ==
+                 NetResult::Lost) // lets the acknowledgement in
+            SV_DiscardReliable(client);
         waiting |= SV_PendingReliable(client) > 0;
     }
     return waiting;

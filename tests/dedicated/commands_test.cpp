@@ -148,7 +148,7 @@ TEST_F(DedicatedServer, KickedPlayersAreToldAndLeaveNoTraceOnTheScoreboard)
 
 // Players behind one router share its address. A game that stops without a word and starts again
 // comes from a new port, and takes the place of its former self once that has fallen silent.
-TEST_F(DedicatedServer, PlayersShareAHostAndARestartedGameReplacesItsFormerSelf)
+TEST_F(DedicatedServer, PlayersShareAHostAndARestartedGameJoinsBesideItsFormerSelf)
 {
     Start(1);
     Bot& neighbour = bots.emplace_back("neighbour", SimulatedClient(10)); // bot0's host
@@ -156,16 +156,57 @@ TEST_F(DedicatedServer, PlayersShareAHostAndARestartedGameReplacesItsFormerSelf)
     EXPECT_TRUE(neighbour.InGame());
     EXPECT_THAT(Ask(bots[0], "ping"), HasSubstr(" neighbour\n"));
 
-    bots[0].frozen = true;
-    Play(3.5f); // while the game starts again
+    bots[0].frozen = true; // its game stops without a word, and starts again on a new port
+    const double stopped = sim_clock.now;
     Bot& again = bots.emplace_back("again", SimulatedClient(10));
-    const double restarted = sim_clock.now;
-    while (!again.InGame() && sim_clock.now - restarted < 10)
-        Frames();
-    EXPECT_TRUE(again.InGame());
+    EXPECT_LT(SecondsUntil([&] { return again.InGame(); }), 10);
+    EXPECT_EQ(net_activeconnections, 3);
+    EXPECT_THAT(Play(FRAME_SECONDS, "status"), HasSubstr(" bot0 "));
+
+    SecondsUntil([] { return !svs.clients[0].active; });
+    EXPECT_LT(sim_clock.now - stopped, 30);
     EXPECT_THAT(neighbour.printed, HasSubstr("bot0 left\n"));
-    EXPECT_EQ(neighbour.level.scores[0].name, "again");
+    EXPECT_THAT(Play(FRAME_SECONDS, "status"), testing::Not(HasSubstr(" bot0 ")));
+
+    Play(60); // both who play behind the one address stay
+    EXPECT_TRUE(neighbour.InGame() && again.InGame());
     EXPECT_EQ(net_activeconnections, 2);
+}
+
+// Silence is what the server's reads found: its own pauses do not count, and nobody who is heard
+// is ended by a request from his address.
+TEST_F(DedicatedServer, ARequestFromAPlayersAddressEndsOnlyAGameThatHasFallenSilent)
+{
+    Start(1);
+    Bot& player = bots[0];
+    const auto request_from_players_host = [] { RequestConnection(10, 4000); };
+
+    player.frozen = true;
+    Play(4);
+    request_from_players_host();
+    Play(4);
+    request_from_players_host();
+    Play(0.5f);
+    player.frozen = false;
+    Play(1);
+    EXPECT_TRUE(player.InGame() && svs.clients[0].spawned);
+
+    // The server stops for four seconds while the player goes on sending, and a request comes.
+    Sim_Advance(2);
+    request_from_players_host();
+    Sim_Advance(2);
+    Play(1);
+    EXPECT_TRUE(player.InGame() && svs.clients[0].spawned);
+
+    // Ten seconds of silence, and the player's game is told at once that it has been let go.
+    player.frozen = true;
+    Play(10.5f);
+    request_from_players_host();
+    Play(FRAME_SECONDS * 2);
+    EXPECT_FALSE(svs.clients[0].active);
+    player.frozen = false;
+    Play(FRAME_SECONDS * 2);
+    EXPECT_TRUE(player.disconnected);
 }
 
 TEST_F(DedicatedServer, ChatReachesWhomItIsFor)

@@ -2,6 +2,7 @@
 #include "dedicated/fixture.h"
 
 #include "formats/script_engine.h"
+#include "net/control.h"
 #include "server/area.h"
 #include "server/precache.h"
 #include "vm/program.h"
@@ -80,4 +81,22 @@ void DedicatedServer::Schedule(const char* function)
 int DedicatedServer::SpawnedPlayers()
 {
     return static_cast<int>(std::ranges::count(svs.clients, true, &ClientSlot::spawned));
+}
+
+double DedicatedServer::SecondsUntil(const std::function<bool()>& condition, double limit)
+{
+    const double start = sim_clock.now;
+    while (!condition() && sim_clock.now - start < limit)
+        Frames();
+    return sim_clock.now - start;
+}
+
+void DedicatedServer::RequestConnection(uint8_t host, int port)
+{
+    const Socket sender = Sim_OpenSocket(host, port);
+    ControlPacket(CTRL_REQ_CONNECT)
+        .String(CTRL_GAME_NAME)
+        .Byte(CTRL_PROTOCOL_VERSION)
+        .SendTo(sender, Sim_Address(SIM_ENGINE_HOST, net_hostport));
+    net_landriver->CloseSocket(sender);
 }

@@ -19,6 +19,12 @@ protected:
 
     static int SpawnedPlayers();
 
+    // Plays until the condition holds, at most for the limit. Returns how long that took.
+    static double SecondsUntil(const std::function<bool()>& condition, double limit = 30);
+
+    // A connect request from any address, which may well be forged.
+    static void RequestConnection(uint8_t host, int port);
+
     // Set these before Start. A player keeps his health across levels, and "kill" costs a frag
     // and is reported to the first player.
     formats::Map map = formats::BoxRoom();

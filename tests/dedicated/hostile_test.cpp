@@ -131,8 +131,9 @@ TEST_F(HostileClient, OnlyAPlayerWhoWasOfferedTheExpandedProtocolCanSwitchToIt)
     SimulatedClient stranger(50);
     for (int frame = 0; frame < 100 && !stranger.Connect(); ++frame)
         Play(FRAME_SECONDS);
+    Datagram_SendUnreliableMessage(stranger.connection, ACK); // its answer, and its first message
+    Play(FRAME_SECONDS);
     ASSERT_TRUE(svs.clients[1].active);
-    Datagram_SendUnreliableMessage(stranger.connection, ACK);
     Send(bots[0], {clc_ackexpanded}); // in the game, but never offered it
     Play(1);
     EXPECT_EQ(sv_protocol, Protocol::Normal);

@@ -3,6 +3,7 @@
 #include "dedicated/fixture.h"
 #include "host/host.h"
 #include "net/control.h"
+#include "net/offers.h"
 
 using testing::HasSubstr;
 
@@ -56,37 +57,34 @@ TEST_F(DedicatedServer, JunkAtTheAcceptPortHoldsNeitherAConnectNorAQueryUp)
     EXPECT_EQ(SpawnedPlayers(), 1);
 }
 
-// A sender that never answers may be a forgery, and holds a slot only until somebody needs it.
-TEST_F(DedicatedServer, ForgedConnectRequestsKeepNoNewcomerOutAndNoPlayerFromHisGame)
+// A connect request's sender costs nothing to forge, so a request gets only an offer, which takes
+// no player's place and holds no game up until its peer answers it.
+TEST_F(DedicatedServer, AFloodOfForgedRequestsKeepsNoNewcomerOutAndHoldsNoGameUp)
 {
     settings = "maxplayers 4";
+    sim_link.latency = 0.1;
     Start(1);
-    const NetAddress accept_port = Sim_Address(SIM_ENGINE_HOST, net_hostport);
     int forgeries = 0;
     const std::function<void()> step = sim_clock.tick;
-    sim_clock.tick = [&] { // twenty a second, each from a new address that hears nothing
-        const Socket forger = Sim_OpenSocket(100 + forgeries % 100, 1024 + forgeries);
-        ControlPacket(CTRL_REQ_CONNECT)
-            .String(CTRL_GAME_NAME)
-            .Byte(CTRL_PROTOCOL_VERSION)
-            .SendTo(forger, accept_port);
-        net_landriver->CloseSocket(forger);
-        ++forgeries;
+    sim_clock.tick = [&] { // five hundred a second, each from a new address that hears nothing
+        for (int i = 0; i < 25; ++i, ++forgeries)
+            RequestConnection(100 + forgeries % 100, 1024 + forgeries);
         step();
     };
     Play(1);
-    EXPECT_EQ(net_activeconnections, 4);
+    EXPECT_EQ(net_activeconnections, 1);
+    EXPECT_EQ(Datagram_OfferCount(), OFFERS_LIMIT);
 
     Bot& newcomer = Connect("newcomer");
-    const double arrived = sim_clock.now;
-    while (!newcomer.InGame() && sim_clock.now - arrived < 5)
-        Frames();
-    EXPECT_TRUE(newcomer.InGame());
-    Play(10);
-    EXPECT_TRUE(newcomer.InGame());
-    EXPECT_THAT(Ask(bots[0], "ping"), HasSubstr(" newcomer\n"));
-    EXPECT_EQ(SpawnedPlayers(), 2);
-    EXPECT_GT(forgeries, 200);
+    EXPECT_LT(SecondsUntil([&] { return newcomer.InGame(); }), 5);
+    Bot& player = bots[0];
+    player.Say("say ahoy");
+    EXPECT_LT(SecondsUntil([&] { return player.printed.ends_with(": ahoy\n"); }), 1);
+    Cbuf_AddText("changelevel box\n");
+    EXPECT_LT(SecondsUntil([&] { return player.level.stage < SIGNONS; }), 1.5);
+    EXPECT_LT(SecondsUntil([] { return SpawnedPlayers() == 2; }), 5);
+    EXPECT_EQ(net_activeconnections, 2);
+    EXPECT_GT(forgeries, 1500);
 }
 
 TEST_F(DedicatedServer, KeepsSixteenPlayersThroughALevelChangeOnABadLink)
@@ -101,19 +99,30 @@ TEST_F(DedicatedServer, KeepsSixteenPlayersThroughALevelChangeOnABadLink)
         EXPECT_EQ(bot.signons, 2) << bot.name;
 }
 
+// Offers come and go unrecorded, as they are nothing to the server until a peer answers one.
 TEST_F(DedicatedServer, ARecordedGameReplaysToItsEnd)
 {
     sim_link = {.loss = 0.1, .latency = 0.1};
     Start(2, {"-record"});
+    int forgeries = 0;
+    const std::function<void()> step = sim_clock.tick;
+    sim_clock.tick = [&] {
+        for (int i = 0; i < 20; ++i, ++forgeries)
+            RequestConnection(100 + forgeries % 100, 1024 + forgeries);
+        step();
+    };
     bots[0].move.forwardmove = 200;
     bots[1].Say("say \"all ashore\"");
-    Play(2);
-    ASSERT_EQ(SpawnedPlayers(), 2);
+    Bot& newcomer = Connect("newcomer");
+    SecondsUntil([&] { return newcomer.InGame() && bots[0].printed.ends_with("all ashore\n"); });
+    ASSERT_EQ(SpawnedPlayers(), 3);
+    ASSERT_GT(forgeries, static_cast<int>(OFFERS_LIMIT));
     Host_Shutdown();
 
     EXPECT_NE(std::system("timeout 60 " BUILD_DIR "/vantorel-headless -playback </dev/null 2>log"),
               0);
     EXPECT_THAT(dir.Read("log"), HasSubstr("bot1: all ashore"));
+    EXPECT_THAT(dir.Read("log"), HasSubstr("newcomer entered the game"));
     EXPECT_THAT(dir.Read("log"), HasSubstr("=== END OF PLAYBACK===\n"));
 }
 

@@ -5,6 +5,7 @@
 #include "dedicated/fixture.h"
 #include "net/address.h"
 #include "net/datagram.h"
+#include "net/offers.h"
 #include "simulation/clock.h"
 #include "support/game.h"
 
@@ -69,6 +70,8 @@ protected:
 
     void Act(Bot& bot)
     {
+        if (bot.signons == 0 && bot.level.stage == 0)
+            return; // accepted, and not yet seated
         ASSERT_TRUE(HasSlot(bot) && !bot.disconnected) << bot.name << " was dropped\n" << output;
         heard += bot.printed.find(": over here") != std::string::npos;
         bot.printed.clear();
@@ -154,7 +157,7 @@ TEST_F(Soak, NobodyIsDroppedAndNothingGrows)
 
     OutputOf(Host_ShutdownServer);
     EXPECT_GT(std::ranges::count(bots, true, &Bot::disconnected), PLAYERS / 2);
-    EXPECT_EQ(Sim_OpenSocketCount(), server_sockets + PLAYERS);
+    EXPECT_EQ(Sim_OpenSocketCount(), server_sockets + PLAYERS + Datagram_OfferCount());
 }
 
 } // namespace

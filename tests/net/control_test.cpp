@@ -1,5 +1,7 @@
 // Control packets, from the server's side and from the client's.
+#include "net/address.h"
 #include "net/fixture.h"
+#include "net/offers.h"
 #include "net/search.h"
 
 namespace {
@@ -57,86 +59,177 @@ TEST(Control, ServerAnswersEachRequestExactlyOrNotAtAll)
 // An empty unreliable datagram, which a connection's peer may send at any time.
 const std::string HELLO = Big(0x00100008) + Big(0);
 
-// Connect requests come from forgeable addresses, so none ends a connection that is still heard.
+// What a server tells a connection that it has let go.
+const std::string GOODBYE = Big(0x00100009) + Big(0) + "\x02";
+
+// Everything that waits at the wire's socket, from any sender.
+std::vector<std::string> ReadAll(Wire wire)
+{
+    std::vector<std::string> all;
+    for (std::string datagram; !(datagram = wire.Read()).empty();)
+        all.push_back(datagram);
+    return all;
+}
+
+// A server's frames for that long, each of which reads its connections and checks for new ones.
+VSocket* Serve(double seconds, std::span<VSocket* const> connections = {})
+{
+    VSocket* admitted = nullptr;
+    for (const double end = sim_clock.now + seconds; sim_clock.now < end;) {
+        Sim_Advance(0.05);
+        for (VSocket* connection : connections)
+            NET_GetMessage(connection);
+        admitted = admitted ? admitted : NET_CheckNewConnections();
+    }
+    return admitted;
+}
+
+TEST(Control, AnOfferIsRepeatedForALostAcceptanceAndWaitsForASlowAnswer)
+{
+    StartSimulatedNet();
+    Wire wire = SimulatedWire(2);
+    const int port = wire.Request(); // its acceptance and keepalive are lost
+    ASSERT_NE(port, 0);
+    EXPECT_EQ(ReadAll(wire), std::vector{KEEPALIVE});
+    for (int retry = 0; retry < 2; ++retry) {
+        Serve(2.5);
+        ReadAll(wire);
+        EXPECT_EQ(wire.Request(), port);
+    }
+
+    EXPECT_FALSE(Serve(12)); // while the client waits for a name server
+    const std::vector<std::string> waiting = ReadAll(wire);
+    EXPECT_FALSE(waiting.empty());
+    EXPECT_THAT(waiting, testing::Each(KEEPALIVE));
+    wire.peer.port = port;
+    wire.Write(KEEPALIVE_ACK);
+    VSocket* connection = NET_CheckNewConnections();
+    ASSERT_TRUE(connection);
+    EXPECT_TRUE(NET_CanSendMessage(connection));
+    EXPECT_EQ(connection->address,
+              WINS_AddressToText(Sim_Address(2, connection->datagram.addr.port)));
+    EXPECT_TRUE(net_activesockets.size() == 1 && Datagram_OfferCount() == 0);
+}
+
+// A forger hears nothing, so all that his request costs is an offer that he never answers.
+TEST(Control, AnOfferThatIsNeverAnsweredCostsLittleAndIsWithdrawnAfterFifteenSeconds)
+{
+    StartSimulatedNet();
+    Wire forged = SimulatedWire(2);
+    const int sockets = Sim_OpenSocketCount();
+    const int port = forged.Request();
+    EXPECT_FALSE(Serve(14.9));
+    EXPECT_EQ(Sim_OpenSocketCount(), sockets + 1);
+    EXPECT_FALSE(Serve(0.2));
+    EXPECT_EQ(Sim_OpenSocketCount(), sockets);
+
+    size_t bytes = 9; // the acceptance
+    for (const std::string& datagram : ReadAll(forged))
+        bytes += datagram.size();
+    EXPECT_EQ(bytes, 9 + 5 * KEEPALIVE.size());
+    EXPECT_LE(bytes, 10 * CONNECT_REQUEST.size());
+
+    forged.peer.port = port;
+    forged.Write(KEEPALIVE_ACK);
+    EXPECT_FALSE(NET_CheckNewConnections());
+    EXPECT_TRUE(net_activesockets.empty());
+}
+
+TEST(Control, OffersTakeNoPlaceTheOldestGivesWayAndAFullServerSaysSoToALateAnswer)
+{
+    StartSimulatedNet();
+    std::vector<Wire> wires;
+    std::vector<int> ports;
+    for (size_t i = 0; i <= OFFERS_LIMIT; ++i) {
+        ports.push_back(wires.emplace_back(SimulatedWire(2)).Request());
+        ReadAll(wires.back());
+    }
+    EXPECT_TRUE(net_activesockets.empty());
+    EXPECT_EQ(Datagram_OfferCount(), OFFERS_LIMIT);
+
+    const auto answer = [&](size_t i) {
+        wires[i].peer.port = ports[i];
+        wires[i].Write(KEEPALIVE_ACK);
+        return NET_CheckNewConnections();
+    };
+    EXPECT_FALSE(answer(0)); // it gave way
+    EXPECT_TRUE(answer(1));
+
+    net_activeconnections = server.maxclients;
+    EXPECT_FALSE(answer(2));
+    EXPECT_EQ(wires[2].Read(), Big(0x0010001B) + Big(0) + "\x08Server is full.\n\0\x02"s);
+    EXPECT_EQ(Datagram_OfferCount(), OFFERS_LIMIT - 2);
+    Wire late = SimulatedWire(3);
+    late.Write(CONNECT_REQUEST);
+    EXPECT_FALSE(NET_CheckNewConnections());
+    EXPECT_EQ(late.Read(), Control("\x82Server is full.\n\0"s));
+}
+
+// Connect requests come from forgeable addresses, so none ends a connection that is still heard,
+// and a server's own pause does not count as anybody's silence.
 TEST(Control, ARequestEndsOnlyAConnectionThatHasFallenSilent)
 {
     StartSimulatedNet();
     Wire wire = SimulatedWire(2);
-    VSocket* first = Wire(wire).Join();
-    const int port = net_landriver->GetSocketAddress(first->datagram.socket).port;
+    VSocket* player = wire.Join();
+    Wire own_port = wire;
+    own_port.peer = Sim_Address(SIM_ENGINE_HOST, 26000);
+    const auto request_from = [](Wire from) { return from.Request(); };
 
-    Sim_Advance(1.9);
-    EXPECT_FALSE(wire.Join()); // the acceptance was lost
-    EXPECT_EQ(wire.Read(), Control("\x81" + Little(port)));
-    Sim_Advance(0.2);
-    EXPECT_FALSE(wire.Join());
+    Serve(9.5, std::array{player});
+    EXPECT_EQ(request_from(own_port), 0); // ignored, as a forgery or a late copy
+    EXPECT_NE(request_from(SimulatedWire(2)), 0);
+    EXPECT_EQ(Receive(player), "nothing");
+
+    Sim_Advance(4); // the server stalls, and the player's datagram waits
+    wire.Write(HELLO);
+    EXPECT_NE(request_from(SimulatedWire(2)), 0);
+    EXPECT_EQ(Receive(player), "unreliable ");
     EXPECT_EQ(wire.Read(), "");
-    EXPECT_FALSE(first->disconnected);
 
-    Wire neighbour = SimulatedWire(2); // another player behind the same router
-    VSocket* second = neighbour.Join();
-    ASSERT_TRUE(second);
-    Sim_Advance(2.1);
-    neighbour.Write(HELLO);
-    EXPECT_EQ(Receive(second), "unreliable ");
-    EXPECT_FALSE(first->disconnected);
-
-    const int neighbours_port = net_landriver->GetSocketAddress(neighbour.socket).port;
-    Wire forger = SimulatedWire(2, neighbours_port);
-    EXPECT_FALSE(forger.Join());
-    EXPECT_EQ(neighbour.Read(), "");
-    EXPECT_FALSE(second->disconnected);
-
-    Wire restarted = SimulatedWire(2); // the first player's game, started again
-    EXPECT_FALSE(restarted.Join());
-    EXPECT_TRUE(first->disconnected);
-    EXPECT_FALSE(second->disconnected);
-    EXPECT_TRUE(restarted.Join());
+    Serve(10.1, std::array{player});
+    EXPECT_NE(request_from(SimulatedWire(2)), 0);
+    EXPECT_EQ(wire.Read(), GOODBYE);
+    EXPECT_EQ(Receive(player), "lost");
 }
 
-TEST(Control, AFullServerSeatsANewcomerInThePlaceOfTheOldestWhoNeverAnswered)
+TEST(Control, SilenceCountsOnlyWhileTheServerReads)
 {
     StartSimulatedNet();
-    std::vector<Wire> wires;
-    std::vector<VSocket*> seated;
-    for (uint8_t host = 2; host < 6; ++host) {
-        seated.push_back(wires.emplace_back(SimulatedWire(host)).Join());
-        Sim_Advance(0.5);
-    }
-    net_activeconnections = server.maxclients;
-    wires[1].Write(HELLO);
-    EXPECT_EQ(Receive(seated[1]), "unreliable ");
-
-    // The first newcomer does not answer in time, so the last takes his place in turn.
-    const std::pair<VSocket*, bool> turns[] = {
-        {seated[0], false}, {seated[2], true}, {seated[3], true}, {seated[0], true}};
-    for (const auto& [expected, answers] : turns) {
-        Wire newcomer = SimulatedWire(7);
-        EXPECT_EQ(newcomer.Join(), expected);
-        if (answers) {
-            newcomer.Write(HELLO);
-            EXPECT_EQ(Receive(expected), "unreliable ");
-        }
-    }
-    Wire late = SimulatedWire(8);
-    EXPECT_FALSE(late.Join());
-    EXPECT_EQ(late.Read(), Control("\x82Server is full.\n\0"s));
+    Wire wire = SimulatedWire(2);
+    VSocket* connection = wire.Join();
+    connection->patience = 20;
+    Serve(19, std::array{connection});
+    Sim_Advance(60);
+    EXPECT_EQ(Receive(connection), "nothing"); // half a second more, at most
+    Serve(0.4, std::array{connection});
+    EXPECT_EQ(Receive(connection), "nothing");
+    Serve(0.2, std::array{connection});
+    EXPECT_EQ(Receive(connection), "lost");
 }
 
-TEST(Control, AConnectionThatNeverAnswersIsLostAfterFiveSeconds)
+TEST(Control, AFormerSelfIsLostOnceANewerConnectionOfItsHostIsHeard)
 {
     StartSimulatedNet();
-    Wire silent = SimulatedWire(2);
-    Wire talker = SimulatedWire(3);
-    VSocket* unanswered = silent.Join();
-    VSocket* answered = talker.Join();
-    talker.Write(HELLO);
-    EXPECT_EQ(Receive(answered), "unreliable ");
-    Sim_Advance(4.9);
-    EXPECT_EQ(Receive(unanswered), "nothing");
-    Sim_Advance(0.2);
-    EXPECT_EQ(Receive(unanswered), "lost");
-    EXPECT_EQ(Receive(answered), "nothing");
+    Wire first = SimulatedWire(2);
+    VSocket* former = first.Join();
+    Sim_Advance(1);
+    Wire second = SimulatedWire(2);
+    VSocket* latter = second.Join();
+    Wire elsewhere = SimulatedWire(3);
+    VSocket* stranger = elsewhere.Join();
+    const std::array all{former, latter, stranger};
+
+    Serve(25, all); // all silent, so none is a sign of another's restart
+    EXPECT_TRUE(std::ranges::none_of(all, &VSocket::disconnected));
+    for (VSocket* connection : all)
+        EXPECT_EQ(Receive(connection), "nothing");
+
+    second.Write(HELLO);
+    EXPECT_EQ(Receive(latter), "unreliable ");
+    EXPECT_EQ(Receive(former), "lost");
+    EXPECT_EQ(Receive(stranger), "nothing");
+    EXPECT_EQ(Receive(latter), "nothing");
 }
 
 TEST(Control, HandshakeReportsEachFailureToTheMenuAndLeaksNothing)

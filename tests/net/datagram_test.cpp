@@ -27,38 +27,39 @@ protected:
     VSocket* connection = nullptr;
 };
 
+// The keepalive that the connection was offered with went first, as sequence 0.
 TEST_F(Connection, CutsMessagesIntoFragmentsAndResendsThemEachSecond)
 {
     const std::string full(1024, 'x');
     NET_SendMessage(connection, Message(full));
-    EXPECT_EQ(wire.Read(), "\0\x09\x04\x08\0\0\0\0"s + full);
-    wire.Write("\0\2\0\x08\0\0\0\0"s);
+    EXPECT_EQ(wire.Read(), "\0\x09\x04\x08\0\0\0\1"s + full);
+    wire.Write("\0\2\0\x08\0\0\0\1"s);
     Receive(connection);
     ASSERT_TRUE(NET_CanSendMessage(connection));
 
     NET_SendMessage(connection, Message(full + 'y'));
-    EXPECT_EQ(wire.Read(), Packet(DATA, 1, full));
+    EXPECT_EQ(wire.Read(), Packet(DATA, 2, full));
     Sim_Advance(0.99);
-    wire.Write(Packet(ACK, 0)); // stale
+    wire.Write(Packet(ACK, 1)); // stale
     Receive(connection);
     EXPECT_EQ(wire.Read(), "");
     Sim_Advance(0.02);
     Receive(connection);
-    EXPECT_EQ(wire.Read(), Packet(DATA, 1, full));
+    EXPECT_EQ(wire.Read(), Packet(DATA, 2, full));
 
-    wire.Write(Packet(ACK, 1));
-    wire.Write(Packet(ACK, 1)); // must not pass for the next fragment's
-    Receive(connection);
-    EXPECT_EQ(wire.Read(), Packet(LAST, 2, "y"));
-    EXPECT_FALSE(NET_CanSendMessage(connection));
     wire.Write(Packet(ACK, 2));
+    wire.Write(Packet(ACK, 2)); // must not pass for the next fragment's
+    Receive(connection);
+    EXPECT_EQ(wire.Read(), Packet(LAST, 3, "y"));
+    EXPECT_FALSE(NET_CanSendMessage(connection));
+    wire.Write(Packet(ACK, 3));
     Receive(connection);
 
     NET_SendMessage(connection, Message(""));
-    EXPECT_EQ(wire.Read(), Packet(LAST, 3));
+    EXPECT_EQ(wire.Read(), Packet(LAST, 4));
     EXPECT_EQ(Command("net_stats \"[0:0:0:0:0:FFFF:A00:2]:" +
                       std::to_string(connection->datagram.addr.port) + '"'),
-              "canSend =    0   \nsendSeq =    4   recvSeq =    0   \n\n");
+              "canSend =    0   \nsendSeq =    5   recvSeq =    0   \n\n");
 }
 
 TEST_F(Connection, IgnoresAndCountsWhatItCannotUse)
@@ -89,9 +90,9 @@ TEST_F(Connection, IgnoresAndCountsWhatItCannotUse)
                                     "unreliable messages recv   = 3\n"
                                     "reliable messages sent     = 0\n"
                                     "reliable messages received = 1\n"
-                                    "packetsSent                = 1\n"
+                                    "packetsSent                = 2\n" // and the keepalive
                                     "packetsReSent              = 0\n"
-                                    "packetsReceived            = 10\n"
+                                    "packetsReceived            = 11\n" // and its acknowledgement
                                     "receivedDuplicateCount     = 1\n"
                                     "shortPacketCount           = 1\n"
                                     "droppedDatagrams           = 4\n");
@@ -135,9 +136,7 @@ TEST_F(Connection, ClosesAfterLongSilenceAndIsNotHandedOutAgainAtOnce)
 TEST_F(Connection, SendToAllWaitsForEachClientButOnlyFiveSeconds)
 {
     SimulatedClient busy(3);
-    busy.Connect();
-    VSocket* const clients[] = {NET_CheckNewConnections(), connection};
-    ASSERT_TRUE(busy.Connect());
+    VSocket* const clients[] = {Admit(busy), connection};
 
     sim_link.latency = 0.2;
     std::vector<std::string> heard;
@@ -154,6 +153,11 @@ TEST_F(Connection, SendToAllWaitsForEachClientButOnlyFiveSeconds)
     EXPECT_EQ(NET_SendToAll(Message("second"), clients), 1); // the wire never acknowledges
     EXPECT_NEAR(sim_clock.now - start, 5, 0.01);
     EXPECT_THAT(heard, testing::ElementsAre("earlier", "first", "second"));
+
+    Datagram_End(*connection); // the driver reports it lost from now on, and it is not waited for
+    start = sim_clock.now;
+    EXPECT_EQ(NET_SendToAll(Message("third"), std::span(clients + 1, 1)), 1);
+    EXPECT_LT(sim_clock.now - start, 0.1);
 }
 
 // One end of a connection that sends the script and a counter, and checks the other's.
@@ -192,9 +196,8 @@ TEST_P(TerribleLink, DeliversReliableMessagesOnceAndUnreliableOnesNeverLate)
 {
     StartSimulatedNet({"-listen"}, GetParam());
     SimulatedClient client(2);
-    client.Connect();
-    VSocket* accepted = NET_CheckNewConnections();
-    ASSERT_TRUE(client.Connect());
+    VSocket* accepted = Admit(client);
+    ASSERT_TRUE(accepted);
     sim_link = {.loss = 0.25, .duplicates = 0.25, .latency = 1, .jitter = 0.2};
 
     std::mt19937 generator(GetParam());

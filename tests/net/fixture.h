@@ -4,6 +4,7 @@
 #include "core/arguments.h"
 #include "core/command.h"
 #include "core/console.h"
+#include "net/datagram.h"
 #include "net/driver.h"
 #include "net/hooks.h"
 #include "simulation/clock.h"
@@ -82,6 +83,10 @@ inline std::string Control(const std::string& body)
 
 inline const std::string CONNECT_REQUEST = "\x80\0\0\x0c\1VORAK\0\3"s;
 
+// The reliable one-byte message that a server offers a connection with, and its acknowledgement.
+inline const std::string KEEPALIVE = "\0\x09\0\x09\0\0\0\0\x01"s;
+inline const std::string KEEPALIVE_ACK = "\0\x02\0\x08\0\0\0\0"s;
+
 // A bare socket of whichever LAN driver is in use.
 struct Wire {
     Socket socket;
@@ -99,19 +104,40 @@ struct Wire {
         return std::string(AsText(datagram.bytes));
     }
 
+    // Asks the engine for a connection: returns the port that it offers, or 0. The keepalive that
+    // the peer must answer waits to be read.
+    int Request()
+    {
+        Write(CONNECT_REQUEST);
+        EXPECT_FALSE(NET_CheckNewConnections());
+        const std::string answer = Read();
+        if (answer.size() != 9 || answer.substr(0, 5) != "\x80\0\0\x09\x81"s)
+            return 0;
+        return static_cast<uint8_t>(answer[5]) | static_cast<uint8_t>(answer[6]) << 8;
+    }
+
     // Has the engine accept this socket, whose peer then is the connection's.
     VSocket* Join()
     {
-        Write(CONNECT_REQUEST);
-        VSocket* connection = NET_CheckNewConnections();
-        if (connection) {
-            const int port = net_landriver->GetSocketAddress(connection->datagram.socket).port;
-            EXPECT_EQ(Read(), "\x80\0\0\x09\x81"s + Little(port));
-            peer.port = port;
-        }
-        return connection;
+        const int port = Request();
+        if (port == 0)
+            return nullptr;
+        EXPECT_EQ(Read(), KEEPALIVE);
+        peer.port = port;
+        Write(KEEPALIVE_ACK);
+        return NET_CheckNewConnections();
     }
 };
+
+// Has the engine accept a simulated client, which answers the keepalive of its offer.
+inline VSocket* Admit(SimulatedClient& client)
+{
+    client.Connect();
+    EXPECT_FALSE(NET_CheckNewConnections());
+    EXPECT_TRUE(client.Connect());
+    EXPECT_EQ(Datagram_GetMessage(client.connection), NetResult::Reliable);
+    return NET_CheckNewConnections();
+}
 
 inline Wire SimulatedWire(uint8_t host, int port = 0)
 {

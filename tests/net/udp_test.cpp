@@ -25,12 +25,14 @@ void Shell(const std::string& command)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// From a client that has just joined, whose first word is an empty message, and back: the largest
-// unreliable message and a reliable one of several fragments.
+// From a client that has just joined, whose first word is an empty message, and back: the
+// keepalive that the server offered the connection with, the largest unreliable message and a
+// reliable one of several fragments.
 void ExpectTraffic(VSocket* one, VSocket* other)
 {
     ASSERT_TRUE(one && other);
     EXPECT_EQ(Receive(other), "unreliable ");
+    EXPECT_EQ(Receive(one), "reliable \x01");
     for (int direction = 0; direction < 2; ++direction, std::swap(one, other)) {
         const std::string largest(NET_MaxUnreliableMessageSize(one).value(), 'u');
         EXPECT_EQ(largest.size(), 65499u);
@@ -63,6 +65,7 @@ TEST(Udp, ConnectsOverIPv4AndIPv6)
     for (const auto& [host, seen_as] : cases) {
         SCOPED_TRACE(host);
         VSocket* client = NET_Connect(host);
+        Sim_Advance(0.05); // for the server to read the client's answer
         ASSERT_NO_FATAL_FAILURE(ExpectTraffic(client, accepted));
         EXPECT_THAT(accepted->address, testing::StartsWith(seen_as));
         NET_Close(client);
@@ -144,6 +147,7 @@ TEST(Udp, FindsQueriesAndJoinsAServerInAnotherNamespace)
     EXPECT_THAT(Command("test2 far", 0.5), HasSubstr("rule              7"));
 
     VSocket* client = NET_Connect("far");
+    Sim_Advance(0.05);
     ExpectTraffic(client, network.accepted);
     players = {{"Ada", 0, 3, network.accepted}};
     EXPECT_THAT(Command("test far", 0.5),
@@ -223,6 +227,7 @@ TEST(Udp, AJoinWaitsAboutASecondAtMostForTheServersName)
     // The lookup that the join left behind gets its answer after all: there is no such name.
     EXPECT_GT(name_server.Refuse(), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Sim_Advance(0.05);
     ExpectTraffic(client, accepted);
 }
 

@@ -18,7 +18,8 @@ const std::string HEADER = "1RCV" + Little(3) + Little(10) + "-playback\0"s + Li
                            "-listen\0"s + Little(2) + "4\0"s;
 const std::string ADDRESS = "[0:0:0:0:0:ffff:a00:2]:500";
 const std::string JOIN = Head(1, 1, 1) + ADDRESS + std::string(64 - ADDRESS.size(), 0);
-const std::string RECORDING = HEADER + JOIN + Head(1, 1, 0) +                //
+const std::string OFFER = Head(1, 1, 0); // the connect request makes an offer, and no connection
+const std::string RECORDING = HEADER + OFFER + JOIN + Head(1, 1, 0) +        //
                               Head(2, 2, 1) + Little(2) + Little(2) + "hi" + //
                               Head(2, 2, 1) + Little(0) + Head(2, 3, 1) + Little(1) +
                               Head(2, 4, 1) + Little(0) + Head(2, 1, 0);
@@ -69,7 +70,11 @@ TEST_F(Vcr, ReplaysToTheEndWithoutANetwork)
     folder.Write("vorak.vcr", RECORDING);
     Start({"vantorel", "-playback"});
     EXPECT_THAT(com_argv, testing::ElementsAre("vantorel", "-playback", "-listen", "4"));
-    EXPECT_EQ(FatalErrorOf([] { Serve(NET_CheckNewConnections()); }), "=== END OF PLAYBACK===\n");
+    EXPECT_EQ(FatalErrorOf([] {
+                  EXPECT_FALSE(NET_CheckNewConnections());
+                  Serve(NET_CheckNewConnections());
+              }),
+              "=== END OF PLAYBACK===\n");
     EXPECT_EQ(host_time, 2);
     EXPECT_EQ(Sim_OpenSocketCount(), 0);
 }

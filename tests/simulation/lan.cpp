@@ -162,7 +162,6 @@ bool SimulatedClient::Connect()
            net_landriver->Read(connection.datagram.socket, datagram) == Transfer::Done) {
         if (Datagram_OpenControlPacket(datagram) == CTRL_REP_ACCEPT) {
             connection.datagram.addr.port = static_cast<uint16_t>(MSG_ReadLong());
-            connection.datagram.lastHeardTime = sim_clock.now;
             connection.disconnected = false;
         }
     }
