@@ -57,6 +57,35 @@ TEST_F(DedicatedServer, JunkAtTheAcceptPortHoldsNeitherAConnectNorAQueryUp)
     EXPECT_EQ(SpawnedPlayers(), 1);
 }
 
+// Clients ask again every two and a half seconds until they hear an acceptance, and may then be
+// slow to read what follows it.
+TEST_F(DedicatedServer, JoinsAfterLostAcceptancesAndASlowAnswer)
+{
+    Start(0);
+    const auto lose_all = [](SimulatedClient& client) {
+        Datagram lost;
+        while (net_landriver->Read(client.connection.datagram.socket, lost) == Transfer::Done) {
+        }
+    };
+    SimulatedClient unlucky(20);
+    const double start = sim_clock.now;
+    for (int request = 0; request < 2; ++request) {
+        unlucky.Connect(); // at once, then two and a half seconds later
+        Play(2.5f);
+        lose_all(unlucky);
+    }
+    Bot& asked_thrice = bots.emplace_back("unlucky", std::move(unlucky));
+    SecondsUntil([&] { return asked_thrice.InGame(); });
+    EXPECT_LT(sim_clock.now - start, 6.5);
+
+    SimulatedClient slow(21);
+    SecondsUntil([&] { return slow.Connect(); }); // and it reads nothing more
+    Play(12);
+    Bot& waited = bots.emplace_back("slow", std::move(slow));
+    EXPECT_LT(SecondsUntil([&] { return waited.InGame(); }), 1);
+    EXPECT_EQ(SpawnedPlayers(), 2);
+}
+
 // A connect request's sender costs nothing to forge, so a request gets only an offer, which takes
 // no player's place and holds no game up until its peer answers it.
 TEST_F(DedicatedServer, AFloodOfForgedRequestsKeepsNoNewcomerOutAndHoldsNoGameUp)
