@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "core/version.h"
 #include "host/commands.h"
+#include "net/address.h"
 #include "net/net.h"
 #include "server/clients.h"
 #include "server/rules.h"
@@ -61,7 +62,7 @@ void Host_Status_f()
     std::string text = COM_FormatTemp("host:    %s\nversion: %4.2f\n",
                                       Cvar_VariableString("hostname").c_str(), ENGINE_VERSION);
     if (net_tcpipavailable)
-        text += COM_FormatTemp("tcp/ip:  %s\n", net_tcpipaddress.c_str());
+        text += COM_FormatTemp("tcp/ip:  %s\n", NET_LocalAddressText().c_str());
     text += COM_FormatTemp("map:     %s\nplayers: %i active (%i max)\n\n", sv.name.c_str(),
                            net_activeconnections, svs.maxclients);
     for (const ClientSlot& client : svs.Slots()) {
