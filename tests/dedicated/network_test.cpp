@@ -3,6 +3,7 @@
 #include "dedicated/fixture.h"
 #include "host/host.h"
 #include "net/control.h"
+#include "net/datagram.h"
 #include "net/offers.h"
 
 using testing::HasSubstr;
@@ -84,6 +85,38 @@ TEST_F(DedicatedServer, JoinsAfterLostAcceptancesAndASlowAnswer)
     Bot& waited = bots.emplace_back("slow", std::move(slow));
     EXPECT_LT(SecondsUntil([&] { return waited.InGame(); }), 1);
     EXPECT_EQ(SpawnedPlayers(), 2);
+}
+
+// A client that is slow to sign on, as one that loads a large level, sends a keepalive every five
+// seconds. One that has fallen silent holds its place for twenty.
+TEST_F(DedicatedServer, APlayerWhoFallsSilentBeforeEnteringTheGameIsDroppedAfterTwentySeconds)
+{
+    Start(0);
+    const auto seated = [](uint8_t host) {
+        return std::ranges::any_of(svs.clients, [&](const ClientSlot& slot) {
+            return slot.active &&
+                   slot.netconnection->datagram.addr.host == Sim_Address(host, 0).host;
+        });
+    };
+    Bot& hesitant = Connect("hesitant");
+    hesitant.answers_signon = false;
+    SimulatedClient silent(30);
+    SecondsUntil([&] { return silent.Connect(); });
+    EXPECT_EQ(Datagram_GetMessage(silent.connection), NetResult::Reliable); // answers the keepalive
+    SecondsUntil([&] { return seated(10) && seated(30); });
+    const double both_seated = sim_clock.now;
+
+    double dropped = 0;
+    for (int beat = 0; beat < 8; ++beat) { // the hesitant one's keepalives
+        MSG_WriteByte(hesitant.reliable, clc_nop);
+        for (const double beat_start = sim_clock.now; sim_clock.now - beat_start < 5;) {
+            Frames();
+            dropped = dropped != 0 || seated(30) ? dropped : sim_clock.now;
+        }
+    }
+    EXPECT_NEAR(dropped - both_seated, 20, 0.6);
+    EXPECT_TRUE(seated(10));
+    EXPECT_EQ(SpawnedPlayers(), 0);
 }
 
 // A connect request's sender costs nothing to forge, so a request gets only an offer, which takes
