@@ -23,7 +23,7 @@ constexpr int KEEPALIVE_RESENDS = 4;
 struct Offer {
     VSocket connection; // outside the pool, until its peer answers
     double time;        // of the latest request that it answered
-    double firstTime;
+    double firstTime;   // of the offer, from which the keepalive's resends count
     int resends = 0;
 };
 
@@ -41,11 +41,12 @@ void SendAcceptance(Socket accept_socket, const Offer& offer)
         .SendTo(accept_socket, offer.connection.datagram.addr);
 }
 
-void Withdraw(std::deque<Offer>::iterator offer)
+void Withdraw(size_t index)
 {
-    if (offer->connection.datagram.socket != Socket::None)
-        net_landriver->CloseSocket(offer->connection.datagram.socket);
-    offers.erase(offer);
+    const Socket socket = offers[index].connection.datagram.socket;
+    if (socket != Socket::None)
+        net_landriver->CloseSocket(socket);
+    offers.erase(offers.begin() + static_cast<ptrdiff_t>(index));
 }
 
 // Nothing about the server is said to a peer that has not shown that it hears, so that a forged
@@ -112,7 +113,7 @@ void Datagram_MakeOffer(Socket accept_socket, const NetAddress& sender)
     if (socket == Socket::None)
         return;
     if (offers.size() >= OFFERS_LIMIT)
-        Withdraw(offers.begin());
+        Withdraw(0);
 
     Offer& offer = offers.emplace_back(Offer{.time = net_time, .firstTime = net_time});
     offer.connection.disconnected = false;
@@ -127,7 +128,7 @@ void Datagram_MakeOffer(Socket accept_socket, const NetAddress& sender)
 VSocket* Datagram_TakeAnsweredOffer()
 {
     while (!offers.empty() && net_time - offers.front().time > OFFER_SECONDS)
-        Withdraw(offers.begin());
+        Withdraw(0);
 
     for (size_t i = 0; i < offers.size();) {
         Offer& offer = offers[i];
@@ -140,7 +141,7 @@ VSocket* Datagram_TakeAnsweredOffer()
         VSocket* connection = read == AnswerRead::Answered ? Admit(offer) : nullptr;
         if (connection)
             offer.connection.datagram.socket = Socket::None; // the connection's now
-        Withdraw(offers.begin() + static_cast<ptrdiff_t>(i));
+        Withdraw(i);
         if (connection)
             return connection;
     }
@@ -150,7 +151,7 @@ VSocket* Datagram_TakeAnsweredOffer()
 void Datagram_WithdrawOffers()
 {
     while (!offers.empty())
-        Withdraw(offers.begin());
+        Withdraw(0);
 }
 
 size_t Datagram_OfferCount()

@@ -47,13 +47,15 @@ bool FlushOnce()
     for (ClientSlot& client : svs.Slots()) {
         if (!client.active || SV_PendingReliable(client) == 0)
             continue;
-        if (SV_HasOverflowed(client)) // what is left begins in the middle of a command
+        if (SV_HasOverflowed(client)) { // what is left begins in the middle of a command
             SV_DiscardReliable(client);
-        else if (NET_CanSendMessage(client.netconnection))
+            continue;
+        }
+        if (NET_CanSendMessage(client.netconnection))
             SV_SendReliable(client);
         else if (NET_GetMessage(client.netconnection) ==
-                 NetResult::Lost) // lets the acknowledgement in
-            SV_DiscardReliable(client);
+                 NetResult::Lost)       // lets acknowledgements in
+            SV_DiscardReliable(client); // nothing reaches it any more
         waiting |= SV_PendingReliable(client) > 0;
     }
     return waiting;
