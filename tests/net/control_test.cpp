@@ -1,5 +1,6 @@
 // Control packets, from the server's side and from the client's.
 #include "net/address.h"
+#include "net/control.h"
 #include "net/fixture.h"
 #include "net/offers.h"
 #include "net/search.h"
@@ -109,6 +110,26 @@ TEST(Control, AnOfferIsRepeatedForALostAcceptanceAndWaitsForASlowAnswer)
     EXPECT_EQ(connection->address,
               WINS_AddressToText(Sim_Address(2, connection->datagram.addr.port)));
     EXPECT_TRUE(net_activesockets.size() == 1 && Datagram_OfferCount() == 0);
+}
+
+// The engine's own client asks three times, two and a half seconds apart.
+TEST(Control, TheEnginesClientJoinsWhenItsFirstTwoAcceptancesAreLost)
+{
+    StartSimulatedNet();
+    int acceptances = 0;
+    sim_link.lose = [&](ByteSpan bytes) {
+        return bytes.size() == 9 && bytes[4] == CTRL_REP_ACCEPT && ++acceptances <= 2;
+    };
+    VSocket* accepted = nullptr;
+    sim_clock.tick = [&] { accepted = accepted ? accepted : NET_CheckNewConnections(); };
+    VSocket* client = nullptr;
+    EXPECT_EQ(OutputOf([&] { client = NET_Connect("1"); }),
+              "trying...\nstill trying...\nstill trying...\nConnection accepted\n");
+    ASSERT_TRUE(client);
+    Sim_Advance(0.05);
+    ASSERT_TRUE(accepted);
+    EXPECT_EQ(Receive(accepted), "unreliable "); // the client's answer
+    EXPECT_EQ(Receive(client), "reliable \x01"); // the offer's keepalive
 }
 
 // A forger hears nothing, so all that his request costs is an offer that he never answers.

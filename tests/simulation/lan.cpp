@@ -33,7 +33,7 @@ double Uniform()
 
 void Carry(Socket from, ByteSpan bytes, Endpoint& to)
 {
-    if (bytes.empty() || Uniform() < sim_link.loss)
+    if (bytes.empty() || Uniform() < sim_link.loss || (sim_link.lose && sim_link.lose(bytes)))
         return;
     const Datagram datagram{{bytes.begin(), bytes.end()}, endpoints.at(from).address};
     for (int copies = Uniform() < sim_link.duplicates ? 2 : 1; copies > 0; --copies)

@@ -4,11 +4,14 @@
 #include "net/lan.h"
 #include "net/net.h"
 
+#include <functional>
+
 struct LinkQuality {
     double loss = 0; // chances, for each datagram
     double duplicates = 0;
-    double latency = 0; // seconds, one way
-    double jitter = 0;  // up to this much is added, which reorders
+    double latency = 0;                 // seconds, one way
+    double jitter = 0;                  // up to this much is added, which reorders
+    std::function<bool(ByteSpan)> lose; // chosen datagrams, lost
 };
 
 inline LinkQuality sim_link;
