@@ -7,7 +7,7 @@
 #include "net/hooks.h"
 #include "net/offers.h"
 
-#include <algorithm>
+#include <iterator>
 
 namespace {
 

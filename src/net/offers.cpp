@@ -9,7 +9,9 @@
 #include "net/protocol.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
+#include <utility>
 
 namespace {
 

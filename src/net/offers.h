@@ -5,9 +5,11 @@
 
 #include "net/net.h"
 
-// Answers a connect request: again with the acceptance of the sender's own offer, when it has one,
-// or else with a new offer. Returns whether the sender had one.
+// Answers a connect request from the address and port of an open offer with that offer's
+// acceptance and keepalive again, however old it is. Returns whether there was such an offer.
 bool Datagram_RepeatOffer(Socket accept_socket, const NetAddress& sender);
+
+// Answers a connect request with a new offer, for which the oldest gives way beyond OFFERS_LIMIT.
 void Datagram_MakeOffer(Socket accept_socket, const NetAddress& sender);
 
 // The next offer whose peer has answered, now in the pool; null when there is none. An answer
@@ -16,6 +18,5 @@ VSocket* Datagram_TakeAnsweredOffer();
 
 void Datagram_WithdrawOffers();
 
-// How many offers are open; the oldest gives way to a new one beyond OFFERS_LIMIT.
 constexpr size_t OFFERS_LIMIT = 256;
 size_t Datagram_OfferCount();

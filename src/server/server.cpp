@@ -51,11 +51,12 @@ bool FlushOnce()
             SV_DiscardReliable(client);
             continue;
         }
+        // Until it can send, a read lets the acknowledgements in, or tells that nothing will
+        // reach the client any more.
         if (NET_CanSendMessage(client.netconnection))
             SV_SendReliable(client);
-        else if (NET_GetMessage(client.netconnection) ==
-                 NetResult::Lost)       // lets acknowledgements in
-            SV_DiscardReliable(client); // nothing reaches it any more
+        else if (NET_GetMessage(client.netconnection) == NetResult::Lost)
+            SV_DiscardReliable(client);
         waiting |= SV_PendingReliable(client) > 0;
     }
     return waiting;

@@ -209,6 +209,20 @@ TEST_F(DedicatedServer, ARequestFromAPlayersAddressEndsOnlyAGameThatHasFallenSil
     EXPECT_TRUE(player.disconnected);
 }
 
+// A connection that has been ended holds neither the shutdown's flush nor its farewell up.
+TEST_F(DedicatedServer, ShuttingDownWaitsForNoConnectionThatIsLost)
+{
+    Start(1);
+    bots[0].frozen = true;
+    Play(10.5f, "say one");
+    Play(FRAME_SECONDS, "say two"); // waits behind the first, which is never acknowledged
+    RequestConnection(10, 4000);    // from the player's host, which ends his silent connection
+    NET_CheckNewConnections();
+    const double start = sim_clock.now;
+    OutputOf(Host_ShutdownServer);
+    EXPECT_LT(sim_clock.now - start, 0.5);
+}
+
 TEST_F(DedicatedServer, ChatReachesWhomItIsFor)
 {
     Start(3);
